@@ -123,7 +123,8 @@ Settings Parse(std::span<const std::string> args) {
 std::vector<uint8_t> ReadDisk(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot open " + path);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
   if (bytes.size() != d64::kImageSize) {
     throw std::runtime_error(path + " is not a D64 image of 35 tracks (" +
                              std::to_string(d64::kImageSize) + " bytes)");

@@ -253,9 +253,9 @@ class C64 : public mos6502::Bus {
 
   struct Video {
     std::array<uint8_t, 64> reg{};
-    uint64_t line = 0;          // the line whose spans are set up
-    uint64_t line_end = 0;      // its last cycle + 1
-    bool den_latched = false;   // the screen was on in line $30 of this frame
+    uint64_t line = 0;                  // the line whose spans are set up
+    uint64_t line_end = 0;              // its last cycle + 1
+    bool den_latched = false;           // the screen was on in line $30 of this frame
     std::array<int, 8> sprite_lines{};  // lines of DMA left per sprite
     std::vector<std::pair<uint64_t, uint64_t>> spans;  // cycles the CPU is held, [from, to)
     uint64_t stolen = 0;
@@ -281,8 +281,8 @@ class C64 : public mos6502::Bus {
   std::vector<TapeMark> marks_;
 
   // The keyboard.
-  std::deque<uint8_t> keys_;      // still to be pressed
-  bool key_wanted_ = false;       // the program found the keyboard buffer empty
+  std::deque<uint8_t> keys_;       // still to be pressed
+  bool key_wanted_ = false;        // the program found the keyboard buffer empty
   bool run_stop_pressed_ = false;  // to go into the keyboard buffer
   uint64_t run_stop_until_ = 0;
   std::string line_;  // a line typed for CHRIN from the keyboard

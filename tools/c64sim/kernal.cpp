@@ -9,7 +9,7 @@ namespace c64sim {
 
 namespace {
 
-constexpr uint16_t kStatus = 0x90;  // ST
+constexpr uint16_t kStatus = 0x90;    // ST
 constexpr uint64_t kWaitPoll = 1000;  // cycles that pass while a routine waits for the user
 
 }  // namespace

@@ -13,8 +13,8 @@ namespace c64sim {
 
 namespace {
 
-constexpr uint16_t kJiffy = 0xA0;     // 3 bytes, most significant first
-constexpr uint16_t kStopKey = 0x91;   // $7F while RUN/STOP is down
+constexpr uint16_t kJiffy = 0xA0;      // 3 bytes, most significant first
+constexpr uint16_t kStopKey = 0x91;    // $7F while RUN/STOP is down
 constexpr uint16_t kInterlock = 0xC0;  // cassette motor interlock
 constexpr uint16_t kKeyCount = 0xC6, kKeyBuffer = 0x0277, kKeyBufferSize = 0x0289;
 constexpr uint8_t kSense = 0x10, kMotorOff = 0x20;

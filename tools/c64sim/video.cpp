@@ -14,7 +14,7 @@ namespace c64sim {
 namespace {
 
 constexpr uint64_t kBadlineFrom = 11, kBadlineTo = 54;  // cycles of the line, from 0
-constexpr uint64_t kSpriteFrom = 54;                   // sprite 0; each next one 2 later
+constexpr uint64_t kSpriteFrom = 54;                    // sprite 0; each next one 2 later
 constexpr uint64_t kSpriteCycles = 5;
 constexpr int kSpriteLines = 21;
 constexpr uint8_t kScreenOn = 0x10;

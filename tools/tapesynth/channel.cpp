@@ -17,14 +17,14 @@ constexpr double kWindow = 16;  // pulse widths either side that a change reache
 
 }  // namespace
 
-void RenderChannel(std::span<const LevelChange> changes, const ChannelOptions& o,
-                   FrameSink& sink) {
+void RenderChannel(std::span<const LevelChange> changes, const ChannelOptions& o, FrameSink& sink) {
   std::vector<LevelChange> kept;
   for (const LevelChange& c : changes) {
     if (c.position >= o.clear_leader_seconds) kept.push_back(c);
   }
-  std::stable_sort(kept.begin(), kept.end(),
-                   [](const LevelChange& a, const LevelChange& b) { return a.position < b.position; });
+  std::stable_sort(kept.begin(), kept.end(), [](const LevelChange& a, const LevelChange& b) {
+    return a.position < b.position;
+  });
 
   const double rate = o.rate_hz;
   std::mt19937 random(o.seed);
@@ -45,8 +45,8 @@ void RenderChannel(std::span<const LevelChange> changes, const ChannelOptions& o
   size_t first = 0;  // the first change within reach
   while (tape < end) {
     while (first < kept.size() && kept[first].position < tape - reach) ++first;
-    const double v = speed * (1 + o.wow_percent / 100 * wow.Sine() +
-                              o.flutter_percent / 100 * flutter.Sine());
+    const double v =
+        speed * (1 + o.wow_percent / 100 * wow.Sine() + o.flutter_percent / 100 * flutter.Sine());
     double head = 0;
     for (size_t i = first; i < kept.size() && kept[i].position <= tape + reach; ++i) {
       const double u = 2 * (tape - kept[i].position) / width;

@@ -201,15 +201,15 @@ struct LevelChange {
 // holds nothing.
 struct ChannelOptions {
   uint32_t rate_hz = 44100;
-  double amplitude = 0.5;          // peak of a lone change's pulse, of full scale
-  double pulse_us = 110;           // width of a change's pulse at half its height
-  double lowpass_hz = 8000;        // one-pole low-pass of deck and sound card; 0 = none
-  double speed_percent = 0;        // the playback runs this much fast (negative: slow)
-  double wow_percent = 0;          // slow speed change, depth in percent
+  double amplitude = 0.5;    // peak of a lone change's pulse, of full scale
+  double pulse_us = 110;     // width of a change's pulse at half its height
+  double lowpass_hz = 8000;  // one-pole low-pass of deck and sound card; 0 = none
+  double speed_percent = 0;  // the playback runs this much fast (negative: slow)
+  double wow_percent = 0;    // slow speed change, depth in percent
   double wow_hz = 0.5;
-  double flutter_percent = 0;      // fast speed change
+  double flutter_percent = 0;  // fast speed change
   double flutter_hz = 12;
-  double hiss = 0;                 // standard deviation of white noise
+  double hiss = 0;  // standard deviation of white noise
   bool invert = false;
   double clear_leader_seconds = 0;  // at the cassette's start, nothing is recorded
   double lead_in_seconds = 0.5;     // recorded before the cassette's start

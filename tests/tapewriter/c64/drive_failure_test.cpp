@@ -35,7 +35,8 @@ TEST(DriveFailures, AnEmptyDriveOrAnUnformattedDiskStopsAtTheStart) {
     m.drive.disk = c.disk;
     const uint64_t start = m.c64.cycles();
     ASSERT_EQ(TransferOne(m), Stop::kWaitingForKey);
-    EXPECT_TRUE(Printed(m, std::string(c.said) + "CHECK THE DISK AND\nPRESS A KEY, OR RUN/STOP TO END."))
+    EXPECT_TRUE(
+        Printed(m, std::string(c.said) + "CHECK THE DISK AND\nPRESS A KEY, OR RUN/STOP TO END."))
         << m.c64.printed();
     EXPECT_EQ(m.drive.block_reads(), 0);
     EXPECT_LT(m.c64.cycles() - start, 10 * kSecond);
@@ -48,7 +49,8 @@ TEST(DriveFailures, ADriveThatDoesNotAnswerIsSaidAndLeavesNoFileOpen) {
   Machine m(d64::EmptyDisk("EMPTY", "00"));
   m.drive.present = false;
   ASSERT_EQ(TransferOne(m), Stop::kWaitingForKey);
-  EXPECT_TRUE(Printed(m, "DRIVE 8 DOES NOT ANSWER. TURN IT ON AND\nPRESS A KEY, OR RUN/STOP TO END."));
+  EXPECT_TRUE(
+      Printed(m, "DRIVE 8 DOES NOT ANSWER. TURN IT ON AND\nPRESS A KEY, OR RUN/STOP TO END."));
   EXPECT_EQ(m.c64.open_files(), 0u);
   // Switched on, it goes away again once it has taken the initialise
   // command: the second OPEN fails.
@@ -71,7 +73,8 @@ TEST(DriveFailures, ADriveSwitchedOffMidDiskEndsTheDiskWithZeros) {
   // answer to the last never comes.
   m.drive.SwitchOffAfter(1 + 300);
   ASSERT_EQ(TransferOne(m), Stop::kWaitingForKey);
-  EXPECT_TRUE(Printed(m, "DRIVE 8 DOES NOT ANSWER: THE REST OF\nTHE DISK IS SENT AS ZEROS.\nTRACK "))
+  EXPECT_TRUE(
+      Printed(m, "DRIVE 8 DOES NOT ANSWER: THE REST OF\nTHE DISK IS SENT AS ZEROS.\nTRACK "))
       << m.c64.printed();
   EXPECT_TRUE(Printed(m, "NOT READ, SENT AS ZEROS: 384\n")) << m.c64.printed();
   EXPECT_FALSE(Printed(m, "U1"));  // no command went to the screen

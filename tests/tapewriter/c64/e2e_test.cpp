@@ -53,8 +53,8 @@ TEST_F(TransferToDecoder, AFullDiskOfRandomBytes) {
 TEST_F(TransferToDecoder, FailingSectorsAreZerosAndOneReadOnItsSecondTryIsWhole) {
   Image disk = d64::SmallRealDisk();
   Machine m(disk);
-  m.drive.FailSector(18, 1);     // the directory: never
-  m.drive.FailSector(1, 0, 1);   // once
+  m.drive.FailSector(18, 1);    // the directory: never
+  m.drive.FailSector(1, 0, 1);  // once
   std::fill_n(disk.begin() + static_cast<ptrdiff_t>(d64::SectorOffset(18, 1)), 256, 0);
   ExpectBothPolarities(m, disk);
   EXPECT_TRUE(testing_support::Printed(m, "NOT READ, SENT AS ZEROS: 1\n18/01 \n"))

@@ -12,8 +12,8 @@
 namespace testing_support {
 
 using Image = std::vector<uint8_t>;
-using c64run::Machine;
 using c64run::kSecond;
+using c64run::Machine;
 
 constexpr uint64_t kDiskCycles = 40 * 60 * kSecond;  // a disk read and written, with room
 

@@ -104,8 +104,9 @@ TEST(TransferProgram, AsksForRecordAndPlayWhenNoRecorderKeyIsDown) {
   Machine m(d64::EmptyDisk("EMPTY", "00"));
   m.c64.SetRecorderKeys(false);
   m.c64.TypeKeys(" ");
-  EXPECT_EQ(m.c64.Continue(20 * 60 * kSecond, false), Stop::kCycleLimit);
-  EXPECT_NE(m.c64.printed().find("SEGMENT 1: PRESS RECORD AND PLAY ON TAPE"), std::string::npos);
+  ASSERT_TRUE(testing_support::RunUntil(
+      m, [&] { return testing_support::Printed(m, "SEGMENT 1: PRESS RECORD AND PLAY ON TAPE"); }));
+  m.c64.Continue(10 * kSecond, false);  // it waits
   EXPECT_TRUE(m.c64.tape_edges().empty());
   m.c64.SetRecorderKeys(true);
   EXPECT_EQ(m.c64.Continue(kDiskCycles), Stop::kWaitingForKey);

@@ -32,11 +32,13 @@ TEST(C64run, WritesWhatTheProgramPutOnTapeAndTheBrindlexDecodesIt) {
   const std::vector<std::string> lines = Lines(run.out);
   ASSERT_GT(lines.size(), 10u);
   EXPECT_EQ(lines[0], "BRINDLEX COPY: DISK TO TAPE");
-  EXPECT_NE(run.out.find("SEGMENT 3\nWRITING TO TAPE...\n\nDISK DONE."), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("SEGMENT 3\nWRITING TO TAPE...\n\nDISK DONE."), std::string::npos)
+      << run.out;
   EXPECT_EQ(lines[lines.size() - 2], "BYE.");
   // The last line: the motor ran a little longer than it wrote.
   double motor = 0, writing = 0;
-  ASSERT_EQ(std::sscanf(lines.back().c_str(), "motor on: %lf s, writing: %lf s", &motor, &writing), 2)
+  ASSERT_EQ(std::sscanf(lines.back().c_str(), "motor on: %lf s, writing: %lf s", &motor, &writing),
+            2)
       << lines.back();
   EXPECT_GT(writing, 15);
   EXPECT_LT(motor - writing, 1.5);

@@ -64,7 +64,8 @@ TEST(Drive1541, RefusesBadBlocksAndReportsFailingOnes) {
     EXPECT_EQ(ReadChannel(drive, 15), c.error) << c.command;
   }
   drive.FailSector(1, 5, 2);
-  for (const char* expected : {"21,READ ERROR,01,05\r", "21,READ ERROR,01,05\r", "00, OK,00,00\r"}) {
+  for (const char* expected :
+       {"21,READ ERROR,01,05\r", "21,READ ERROR,01,05\r", "00, OK,00,00\r"}) {
     Command(drive, "U1:2 0 1 5");
     EXPECT_EQ(ReadChannel(drive, 15), expected);
   }
@@ -99,8 +100,9 @@ TEST(Drive1541, TheErrorChannelAnswersWhenTheJobIsDone) {
   drive.Open(2, "#", now);
   // A sector on the track the head is on: half a turn of the disk on average;
   // ten tracks away, ten steps of the head more.
-  for (const auto& [command, job] : {std::pair{"U1:2 0 18 5", kCyclesPerSecond / 10},
-                                     std::pair{"U1:2 0 8 0", kCyclesPerSecond / 10 + 10 * (kCyclesPerSecond / 80)}}) {
+  for (const auto& [command, job] :
+       {std::pair{"U1:2 0 18 5", kCyclesPerSecond / 10},
+        std::pair{"U1:2 0 8 0", kCyclesPerSecond / 10 + 10 * (kCyclesPerSecond / 80)}}) {
     const uint64_t sent = now;
     Command(drive, command, sent);
     ReadChannel(drive, 15, now);

@@ -44,15 +44,17 @@ TEST(Kernal, AFailedOpenLeavesItsFileInTheTable) {
 // error in $2000, P in $2001; then a character read, or "U" written.
 std::vector<uint8_t> OpenAndChannel(bool output) {
   const uint8_t checkin = output ? 0xC9 : 0xC6;
-  const std::vector<uint8_t> then = output ? std::vector<uint8_t>{0xA9, 0x55, 0x20, 0xD2, 0xFF}
-                                           : std::vector<uint8_t>{0x20, 0xCF, 0xFF, 0x8D, 0x02, 0x20};
+  const std::vector<uint8_t> chrout = {0xA9, 0x55, 0x20, 0xD2, 0xFF};
+  const std::vector<uint8_t> chrin = {0x20, 0xCF, 0xFF, 0x8D, 0x02, 0x20};
+  // clang-format off
   std::vector<uint8_t> code = {
       0xA9, 0x00, 0x20, 0xBD, 0xFF,                          // setnam 0
       0xA9, 0x0F, 0xA2, 0x08, 0xA0, 0x0F, 0x20, 0xBA, 0xFF,  // setlfs 15, 8, 15
       0x20, 0xC0, 0xFF,                                      // jsr open
       0xA2, 0x0F, 0x20, checkin, 0xFF,                       // ldx #15 : jsr chkin / chkout
       0x8D, 0x00, 0x20, 0x08, 0x68, 0x8D, 0x01, 0x20};       // sta $2000 : php : pla : sta $2001
-  for (const uint8_t byte : then) code.push_back(byte);      // chrin : sta $2002, or chrout "u"
+  // clang-format on
+  for (const uint8_t byte : output ? chrout : chrin) code.push_back(byte);
   code.push_back(0x60);
   return code;
 }

@@ -12,8 +12,13 @@ using c64sim::Stop;
 using c64sim_test::Bench;
 
 // 10 SYS2061, then at 2061: lda #$5a : sta $2000 : rts.
-const std::vector<uint8_t> kProgram = {0x01, 0x08, 0x0B, 0x08, 0x0A, 0x00, 0x9E, '2', '0', '6',
-                                       '1', 0x00, 0x00, 0x00, 0xA9, 0x5A, 0x8D, 0x00, 0x20, 0x60};
+// clang-format off
+const std::vector<uint8_t> kProgram = {
+    0x01, 0x08,                                           // the load address
+    0x0B, 0x08, 0x0A, 0x00, 0x9E, '2', '0', '6', '1', 0,  // the line
+    0x00, 0x00,                                           // the end of the program
+    0xA9, 0x5A, 0x8D, 0x00, 0x20, 0x60};
+// clang-format on
 
 std::vector<uint8_t> Saved() {
   const uint64_t pulses = c64tape::PulsesNeeded(kProgram.size() - 2, c64tape::Leaders{});

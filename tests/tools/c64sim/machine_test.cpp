@@ -73,12 +73,11 @@ TEST(C64, StopsWhereTheProgramWaitsForAKeyAndPressesTheNext) {
   EXPECT_EQ(b.c64.Peek(0x2000), 'R');
   // Without interrupts the keyboard is not scanned: the key never arrives.
   b.c64.TypeKeys("S");
-  EXPECT_EQ(RunCode(b.c64, {0x78,                    // sei
-                            0x20, 0xE4, 0xFF,        // jsr getin
-                            0xF0, 0xFB,              // beq -5
-                            0x8D, 0x00, 0x20, 0x60}, // sta $2000 : rts
-                    1'000'000),
-            Stop::kCycleLimit);
+  const std::vector<uint8_t> without = {0x78,                     // sei
+                                        0x20, 0xE4, 0xFF,         // jsr getin
+                                        0xF0, 0xFB,               // beq -5
+                                        0x8D, 0x00, 0x20, 0x60};  // sta $2000 : rts
+  EXPECT_EQ(RunCode(b.c64, without, 1'000'000), Stop::kCycleLimit);
 }
 
 TEST(C64, KeepsAScreenOfFortyByTwentyFiveCharacters) {

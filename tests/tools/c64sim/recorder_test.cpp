@@ -16,11 +16,13 @@ using c64sim_test::Bench;
 using c64sim_test::RunCode;
 
 // sei, the motor on, then the write line toggled every 1012 cycles.
+// clang-format off
 const std::vector<uint8_t> kMotorOnAndToggle = {
     0x78, 0xA9, 0x17, 0x85, 0x01,  // sei : lda #$17 : sta $01   motor on
     0xA2, 0xC8, 0xCA, 0xD0, 0xFD,  // ldx #200 : dex : bne
     0xA5, 0x01, 0x49, 0x08,        // lda $01 : eor #$08
     0x85, 0x01, 0x4C, 0x05, 0x10};  // sta $01 : jmp
+// clang-format on
 
 TEST(Recorder, MovesTheTapeOnlyWithTheMotorOnAndAKeyDown) {
   for (const bool key : {false, true}) {
