@@ -61,4 +61,38 @@ TEST_F(TransferToDecoder, FailingSectorsAreZerosAndOneReadOnItsSecondTryIsWhole)
       << m.c64.printed();
 }
 
+// The tape channel's troubles, each in both polarities: a deck a few
+// percent fast or slow, wow, a duller head, and a noisy line that wants the
+// decoder's volume threshold.
+TEST_F(TransferToDecoder, ADiskOfFilesThroughDecksOfEveryKind) {
+  const Image disk = d64::SmallRealDisk();
+  Machine m(disk);
+  ASSERT_EQ(testing_support::TransferOne(m), Stop::kWaitingForKey);
+  struct Case {
+    const char* what;
+    double speed_percent, wow_percent, pulse_us, lowpass_hz, hiss;
+    const char* threshold;
+  } cases[] = {
+      {"fast", 4, 0, 110, 8000, 0.002, "-T0"},
+      {"slow with wow", -4, 0.5, 110, 8000, 0.002, "-T0"},
+      {"wow", 0, 1, 110, 8000, 0.002, "-T0"},
+      {"dull", 0, 0, 150, 5000, 0.002, "-T0"},
+      {"noisy", 4, 1, 110, 8000, 0.004, "-T2"},
+  };
+  for (const Case& c : cases) {
+    for (const bool invert : {false, true}) {
+      testing_support::TempDir dir;
+      tapesynth::ChannelOptions deck = testing_support::Playback(invert);
+      deck.speed_percent = c.speed_percent;
+      deck.wow_percent = c.wow_percent;
+      deck.pulse_us = c.pulse_us;
+      deck.lowpass_hz = c.lowpass_hz;
+      deck.hiss = c.hiss;
+      const std::string out = testing_support::Decode(m.c64, deck, {c.threshold, "-S:disk"});
+      EXPECT_NE(out.find("CRC checksum OK!"), std::string::npos) << c.what << invert << "\n" << out;
+      EXPECT_EQ(testing_support::ReadBytes("DISK.D64"), disk) << c.what << invert;
+    }
+  }
+}
+
 }  // namespace
