@@ -73,11 +73,13 @@ TEST_F(TransferToDecoder, ADiskOfFilesThroughDecksOfEveryKind) {
     double speed_percent, wow_percent, pulse_us, lowpass_hz, hiss;
     const char* threshold;
   } cases[] = {
+      // clang-format off
       {"fast", 4, 0, 110, 8000, 0.002, "-T0"},
       {"slow with wow", -4, 0.5, 110, 8000, 0.002, "-T0"},
       {"wow", 0, 1, 110, 8000, 0.002, "-T0"},
       {"dull", 0, 0, 150, 5000, 0.002, "-T0"},
       {"noisy", 4, 1, 110, 8000, 0.004, "-T2"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     for (const bool invert : {false, true}) {
