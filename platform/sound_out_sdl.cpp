@@ -9,7 +9,6 @@ namespace platform {
 
 namespace {
 
-using detail::Quietly;
 using detail::SdlAudio;
 
 constexpr int kDeviceRateHz = 44100;
@@ -21,20 +20,9 @@ class SdlSoundOut : public SoundOut {
   bool Open() override {
     if (device_ != 0) return true;
     if (!loaded_ && !(loaded_ = sdl_.Load())) return false;
-    if (Quietly([&] { return sdl_.InitSubSystem(SDL_INIT_AUDIO); }) != 0) return false;
-    SDL_AudioSpec want{};
-    want.freq = kDeviceRateHz;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 1024;
-    want.callback = &SdlSoundOut::Fill;
-    want.userdata = this;
     SDL_AudioSpec got{};
-    device_ = Quietly([&] { return sdl_.OpenAudioDevice(nullptr, 0, &want, &got, 0); });
-    if (device_ == 0) {
-      sdl_.QuitSubSystem(SDL_INIT_AUDIO);
-      return false;
-    }
+    device_ = sdl_.OpenMonoOutput(kDeviceRateHz, 1024, &SdlSoundOut::Fill, this, got);
+    if (device_ == 0) return false;
     sdl_.PauseAudioDevice(device_, 0);
     return true;
   }
@@ -54,9 +42,8 @@ class SdlSoundOut : public SoundOut {
 
   void Close() override {
     if (device_ == 0) return;
-    sdl_.CloseAudioDevice(device_);  // waits for a running callback
+    sdl_.CloseOutput(device_);  // waits for a running callback
     device_ = 0;
-    sdl_.QuitSubSystem(SDL_INIT_AUDIO);
     samples_.clear();
   }
 

@@ -10,7 +10,6 @@ namespace platform {
 
 namespace {
 
-using detail::Quietly;
 using detail::SdlAudio;
 
 constexpr int kRateHz = 44100;
@@ -19,22 +18,12 @@ constexpr int16_t kAmplitude = 6000;
 class SdlSpeaker : public Speaker {
  public:
   ~SdlSpeaker() override {
-    if (device_ != 0) sdl_.CloseAudioDevice(device_);
-    if (initialised_) sdl_.QuitSubSystem(SDL_INIT_AUDIO);
+    if (device_ != 0) sdl_.CloseOutput(device_);
   }
 
   bool Open() {
     if (!sdl_.Load()) return false;
-    initialised_ = Quietly([&] { return sdl_.InitSubSystem(SDL_INIT_AUDIO); }) == 0;
-    if (!initialised_) return false;
-    SDL_AudioSpec want{};
-    want.freq = kRateHz;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 512;
-    want.callback = &SdlSpeaker::Fill;
-    want.userdata = this;
-    device_ = Quietly([&] { return sdl_.OpenAudioDevice(nullptr, 0, &want, &spec_, 0); });
+    device_ = sdl_.OpenMonoOutput(kRateHz, 512, &SdlSpeaker::Fill, this, spec_);
     return device_ != 0;
   }
 
@@ -69,7 +58,6 @@ class SdlSpeaker : public Speaker {
   }
 
   SdlAudio sdl_;
-  bool initialised_ = false;
   SDL_AudioDeviceID device_ = 0;
   SDL_AudioSpec spec_{};
   std::atomic<unsigned> hz_{0};

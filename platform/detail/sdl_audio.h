@@ -41,6 +41,30 @@ class SdlAudio {
     if (handle_ != nullptr) dlclose(handle_);
   }
 
+  // Starts SDL's audio and opens the default output for mono 16-bit samples
+  // at rate_hz, filled by fill; 0 (and SDL's audio stopped again) when
+  // there is none. The device starts paused.
+  SDL_AudioDeviceID OpenMonoOutput(int rate_hz, uint16_t buffer_samples, SDL_AudioCallback fill,
+                                   void* userdata, SDL_AudioSpec& got) {
+    if (Quietly([&] { return InitSubSystem(SDL_INIT_AUDIO); }) != 0) return 0;
+    SDL_AudioSpec want{};
+    want.freq = rate_hz;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = buffer_samples;
+    want.callback = fill;
+    want.userdata = userdata;
+    const SDL_AudioDeviceID device =
+        Quietly([&] { return OpenAudioDevice(nullptr, 0, &want, &got, 0); });
+    if (device == 0) QuitSubSystem(SDL_INIT_AUDIO);
+    return device;
+  }
+  // Closes what OpenMonoOutput opened.
+  void CloseOutput(SDL_AudioDeviceID device) {
+    CloseAudioDevice(device);
+    QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
   decltype(&SDL_InitSubSystem) InitSubSystem = nullptr;
   decltype(&SDL_QuitSubSystem) QuitSubSystem = nullptr;
   decltype(&SDL_OpenAudioDevice) OpenAudioDevice = nullptr;

@@ -122,7 +122,8 @@ TEST(LayOut, KeepsTheLastRowVisibleInASmallWindowAndNeverGoesPastItsEdge) {
   ScreenPainter painter;
   const std::string out = painter.Paint(FiftyRows(), 60, 24);
   const std::regex move("\x1b\\[(\\d+);(\\d+)H");
-  for (auto m = std::sregex_iterator(out.begin(), out.end(), move); m != std::sregex_iterator(); ++m) {
+  for (auto m = std::sregex_iterator(out.begin(), out.end(), move); m != std::sregex_iterator();
+       ++m) {
     EXPECT_LE(std::stoi((*m)[1]), 24);
     EXPECT_LE(std::stoi((*m)[2]), 60);
   }

@@ -54,9 +54,9 @@ TEST(Steer, ArrowsAndTheirLettersChangeOneSpeedAndSpaceStopsBoth) {
     double dx, dy;
   };
   const Row rows[] = {
-      {77, 0.0002, 0}, {'M', 0.0002, 0}, {75, -0.0002, 0}, {'K', -0.0002, 0},
-      {80, 0, -0.0001}, {'P', 0, -0.0001}, {72, 0, 0.0001}, {'H', 0, 0.0001},
-      {'m', 0, 0},      {'A', 0, 0},       {kNoKey, 0, 0}, {27, 0, 0},
+      {77, 0.0002, 0},  {'M', 0.0002, 0},  {75, -0.0002, 0}, {'K', -0.0002, 0},
+      {80, 0, -0.0001}, {'P', 0, -0.0001}, {72, 0, 0.0001},  {'H', 0, 0.0001},
+      {'m', 0, 0},      {'A', 0, 0},       {kNoKey, 0, 0},   {27, 0, 0},
   };
   for (const Row& r : rows) {
     Motion m;
@@ -124,7 +124,9 @@ TEST_F(FrameTest, FadesLineFiftyEvery99FramesAndShowsTheNextLineAfter30Steps) {
   for (size_t step = 0; step < kFadeTable.size(); ++step) {
     for (int frame = 0; frame < 99; ++frame) InfoFrame(screen, picture, a);
     EXPECT_EQ(screen.At(80, 50).attr, kFadeTable[step]) << step;
-    if (step + 1 < kFadeTable.size()) EXPECT_EQ(a.notice_line, 1) << step;
+    if (step + 1 < kFadeTable.size()) {
+      EXPECT_EQ(a.notice_line, 1) << step;
+    }
   }
   EXPECT_EQ(a.notice_line, 2);
   EXPECT_EQ(screen.RowText(50), CentredNoticeLine(NoticeText()[1]) + " ");

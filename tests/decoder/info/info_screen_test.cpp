@@ -90,7 +90,6 @@ class InfoScreenTest : public ::testing::Test {
   std::vector<Snapshot> snapshots;  // index: the tick
 };
 
-
 TEST_F(InfoScreenTest, BlinksTheRequestThenAnimatesAndEndsOnAnEscapeTypedEarly) {
   keys.At(3, {27});
   Run();

@@ -14,11 +14,20 @@ double ApparentBlue(uint8_t ch, uint8_t fg, uint8_t bg) {
   auto blue = [&](uint8_t colour) { return ramp[3 * platform::kTextColourRegister[colour] + 2]; };
   double cover = 0;
   switch (ch) {
-    case 176: cover = 0.25; break;
-    case 177: cover = 0.5; break;
-    case 178: cover = 0.75; break;
-    case 219: cover = 1; break;
-    default: break;
+    case 176:
+      cover = 0.25;
+      break;
+    case 177:
+      cover = 0.5;
+      break;
+    case 178:
+      cover = 0.75;
+      break;
+    case 219:
+      cover = 1;
+      break;
+    default:
+      break;
   }
   return cover * blue(fg) + (1 - cover) * blue(bg);
 }
@@ -29,9 +38,9 @@ TEST(ShadeOf, GivesTheTablesCharacterAndColoursOnAFewLevels) {
     Shade shade;
   };
   const Row rows[] = {
-      {0, {' ', 8, 0}},   {1, {' ', 8, 0}},    {2, {' ', 8, 0}},    {3, {176, 8, 0}},
-      {6, {219, 8, 0}},   {7, {178, 8, 1}},    {10, {' ', 8, 1}},   {11, {176, 9, 1}},
-      {18, {' ', 9, 2}},  {36, {177, 12, 4}},  {58, {' ', 14, 7}},  {62, {219, 15, 7}},
+      {0, {' ', 8, 0}},   {1, {' ', 8, 0}},   {2, {' ', 8, 0}},   {3, {176, 8, 0}},
+      {6, {219, 8, 0}},   {7, {178, 8, 1}},   {10, {' ', 8, 1}},  {11, {176, 9, 1}},
+      {18, {' ', 9, 2}},  {36, {177, 12, 4}}, {58, {' ', 14, 7}}, {62, {219, 15, 7}},
       {63, {219, 15, 7}},
   };
   for (const Row& r : rows) EXPECT_EQ(ShadeOf(r.b), r.shade) << "brightness " << int{r.b};

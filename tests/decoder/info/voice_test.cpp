@@ -39,7 +39,7 @@ TEST(ReadVoice, FindsTheStoredSound) {
 
 TEST(ReadVoice, FollowsTheHeaderAndSkipsOtherBlocks) {
   Bytes f = Header(30);
-  Block(f, 5, {'h', 'i', 0});        // text
+  Block(f, 5, {'h', 'i', 0});         // text
   Block(f, 1, {156, 0, 10, 20, 30});  // 10000 samples a second
   f.push_back(0);
   const auto v = ReadVoice(f);
