@@ -153,6 +153,13 @@ TEST_F(InfoScreenTest, SpaceStopsTheWindowAndAnArrowSetsItMovingAgain) {
   EXPECT_NE(snapshots[195].window, snapshots[149].window);
 }
 
+TEST_F(InfoScreenTest, OfKeysWaitingAtOnePollOnlyTheLastActs) {
+  keys.At(88, {' ', 'A'});  // the space is overtaken by a key that does nothing
+  keys.At(120, {27});
+  Run();
+  EXPECT_NE(snapshots[95].window, snapshots[100].window);
+}
+
 TEST_F(InfoScreenTest, WithoutACardSoundsTheAlertOnceAndAnimatesTheSame) {
   platform::SoundLog absent{mh.ticks, false};
   host.sound = &absent;
