@@ -30,6 +30,10 @@ struct RuntimeError {
 // The DOS error code for an errno value.
 int DosErrorCode(int err_no);
 
+// What a DOS error code means, as an I/O error report says it: "File not
+// found", ...; "I/O error N" for a code without a text of its own.
+std::string DosErrorText(int code);
+
 // The host path for a DOS-style name. "\" and "/" both separate directories;
 // each part matches an existing entry exactly if it can, else regardless of
 // case; a part that matches nothing is kept as written, for files to create.
