@@ -13,16 +13,18 @@ namespace frontend {
 
 namespace {
 
-// The general escapes of desktop entry values: \s \n \t \r \\.
+// The general escapes of desktop entry values: \s \n \t \r \\. Other
+// backslashes stay for the Exec line's own quoting.
 std::string Unescape(const std::string& value) {
   std::string out;
   for (size_t i = 0; i < value.size(); ++i) {
-    if (value[i] != '\\' || i + 1 == value.size()) {
+    const char next = i + 1 < value.size() ? value[i + 1] : '\0';
+    if (value[i] != '\\' || std::string_view("sntr\\").find(next) == std::string_view::npos) {
       out += value[i];
       continue;
     }
-    const char c = value[++i];
-    out += c == 's' ? ' ' : c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
+    ++i;
+    out += next == 's' ? ' ' : next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r' : next;
   }
   return out;
 }
