@@ -23,6 +23,7 @@
 
 #include "frontend/About.h"
 #include "frontend/Dirlist.h"
+#include "frontend/accessibility.h"
 #include "frontend/file_controls.h"
 #include "frontend/hint_switch.h"
 #include "frontend/pictures.h"
@@ -75,6 +76,7 @@ TFileCtrls::TFileCtrls(FrontEndHost host, QWidget* parent)
   bold.setBold(true);
   setFont(bold);
   m_hintSwitch = new HintSwitch(this);
+  InstallAccessibleComboBoxes();
   BuildControls();
   BuildMenu();
   BuildLayout();

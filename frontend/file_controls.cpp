@@ -51,6 +51,12 @@ class TreeDelegate : public QStyledItemDelegate {
   }
 };
 
+QStringList Texts(const QListWidget& list) {
+  QStringList texts;
+  for (int i = 0; i < list.count(); ++i) texts << list.item(i)->text();
+  return texts;
+}
+
 }  // namespace
 
 FileListBox::FileListBox(const QString& mask, QWidget* parent)
@@ -111,14 +117,21 @@ void FileListBox::Read(const QString& keep) {
       }
     }
   }
+  names = SortedNames(names);
   const QSignalBlocker quiet(this);
-  clear();
-  for (const QString& name : SortedNames(names)) {
-    auto* item = new QListWidgetItem(name, this);
-    if (name == keep) {
-      setCurrentItem(item);
-      item->setSelected(true);
-    }
+  // The same names are left as they are: no flicker, and the items that
+  // accessibility tools hold stay valid.
+  if (Texts(*this) != names) {
+    clear();
+    addItems(names);
+  }
+  clearSelection();
+  const auto kept = findItems(keep, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+  if (!keep.isEmpty() && !kept.isEmpty()) {
+    setCurrentItem(kept.front());
+    kept.front()->setSelected(true);
+  } else {
+    setCurrentItem(nullptr);
   }
 }
 
@@ -165,30 +178,41 @@ void DirectoryListBox::SetPathLabel(QLabel* label) {
 }
 
 void DirectoryListBox::Read() {
-  const QSignalBlocker quiet(this);
-  clear();
-  const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
-  const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
-  QStringList parts = m_directory.split('/', Qt::SkipEmptyParts);
-  QString path = "/";
-  auto add = [&](const QString& text, const QString& full, int level, const QIcon& icon) {
-    auto* item = new QListWidgetItem(icon, text, this);
-    item->setData(kPathRole, full);
-    item->setData(kLevelRole, level);
-    return item;
+  struct Entry {
+    QString text;
+    QString path;
+    int level;
   };
-  QListWidgetItem* current = add("/", "/", 0, open);
+  std::vector<Entry> entries{{"/", "/", 0}};
+  const QStringList parts = m_directory.split('/', Qt::SkipEmptyParts);
+  QString path = "/";
   for (int i = 0; i < parts.size(); ++i) {
     path = Join(path, parts[i]);
-    current = add(parts[i], path, i + 1, open);
+    entries.push_back({parts[i], path, i + 1});
   }
-  setCurrentItem(current);
+  const size_t current = entries.size() - 1;
   const QDir dir(m_directory);
-  const QStringList subdirectories =
-      SortedNames(dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort));
-  for (const QString& name : subdirectories) {
-    add(name, Join(m_directory, name), static_cast<int>(parts.size()) + 1, closed);
+  for (const QString& name :
+       SortedNames(dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort))) {
+    entries.push_back({name, Join(m_directory, name), static_cast<int>(parts.size()) + 1});
   }
+
+  const QSignalBlocker quiet(this);
+  bool same = static_cast<size_t>(count()) == entries.size();
+  for (size_t i = 0; same && i < entries.size(); ++i) {
+    same = item(static_cast<int>(i))->data(kPathRole).toString() == entries[i].path;
+  }
+  if (!same) {
+    clear();
+    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    for (size_t i = 0; i < entries.size(); ++i) {
+      auto* item = new QListWidgetItem(i <= current ? open : closed, entries[i].text, this);
+      item->setData(kPathRole, entries[i].path);
+      item->setData(kLevelRole, entries[i].level);
+    }
+  }
+  setCurrentItem(item(static_cast<int>(current)));
 }
 
 void DirectoryListBox::ShowPath() {
