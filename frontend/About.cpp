@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "frontend/dialogs.h"
 #include "frontend/pictures.h"
 
 namespace frontend {
@@ -68,6 +69,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   layout->addWidget(panel, 1);
   layout->addWidget(ok, 0, Qt::AlignHCenter);
   setFixedSize(384, 266);
+  CentreOnScreen(this);
 }
 
 void TAboutBox::OKButtonClick() {

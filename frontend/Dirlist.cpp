@@ -34,6 +34,7 @@ Tdir::Tdir(QWidget* parent)
 
 void Tdir::ShowD64Directory(const QString& path) {
   m_dirbox->clear();
+  if (!isVisible()) CentreOnScreen(this);
   show();
   raise();
   activateWindow();

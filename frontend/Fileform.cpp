@@ -16,7 +16,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -24,6 +23,7 @@
 #include "frontend/About.h"
 #include "frontend/Dirlist.h"
 #include "frontend/accessibility.h"
+#include "frontend/dialogs.h"
 #include "frontend/file_controls.h"
 #include "frontend/hint_switch.h"
 #include "frontend/pictures.h"
@@ -82,9 +82,7 @@ TFileCtrls::TFileCtrls(FrontEndHost host, QWidget* parent)
   BuildLayout();
   ConnectHandlers();
   resize(837, 604);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
-  }
+  CentreOnScreen(this);
   // The device is opened as the window is created: a new, empty sound.
   m_host.device.SetDeviceType(platform::WaveDeviceType::kWaveAudio);
   m_host.device.Open();

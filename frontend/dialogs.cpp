@@ -1,7 +1,9 @@
 // Message boxes as standard Qt dialogs.
 #include "frontend/dialogs.h"
 
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 
 #include "platform/dos_file.h"
 
@@ -35,6 +37,12 @@ void ErrorDialog(QWidget* parent, const QString& text) {
 bool ConfirmDialog(QWidget* parent, const QString& text) {
   return Ask(parent, QMessageBox::Question, "Confirm", text, QMessageBox::Yes | QMessageBox::No,
              QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+void CentreOnScreen(QWidget* window) {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    window->move(screen->availableGeometry().center() - window->rect().center());
+  }
 }
 
 void IoErrorBox(QWidget* parent, const QString& what, int dos_code) {

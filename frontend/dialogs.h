@@ -16,6 +16,10 @@ bool OkCancelBox(QWidget* parent, const QString& text, const QString& caption);
 void ErrorDialog(QWidget* parent, const QString& text);
 // A confirmation dialog with Yes and No; true for Yes.
 bool ConfirmDialog(QWidget* parent, const QString& text);
+// Puts a window in the middle of the screen: a window manager may move it
+// again, but none is needed for the window to be seen whole.
+void CentreOnScreen(QWidget* window);
+
 // The report of an I/O error: what could not be done and the error's text.
 void IoErrorBox(QWidget* parent, const QString& what, int dos_code);
 
