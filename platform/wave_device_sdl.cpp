@@ -36,6 +36,21 @@ std::string SdlReason() {
   return reason != nullptr && *reason != '\0' ? reason : "no reason given";
 }
 
+// The default output or capture device in the format given; SDL converts
+// from and to what the card itself uses.
+SDL_AudioDeviceID OpenDevice(bool capture, uint32_t rate_hz, SDL_AudioFormat format,
+                             uint16_t channels, SDL_AudioCallback callback, void* userdata) {
+  SDL_AudioSpec want{};
+  want.freq = static_cast<int>(rate_hz);
+  want.format = format;
+  want.channels = static_cast<Uint8>(channels);
+  want.samples = kBufferFrames;
+  want.callback = callback;
+  want.userdata = userdata;
+  SDL_AudioSpec have{};
+  return SDL_OpenAudioDevice(nullptr, capture ? 1 : 0, &want, &have, 0);
+}
+
 }  // namespace
 
 struct WaveDevice::State {
@@ -190,18 +205,11 @@ bool WaveDevice::Play() {
   const size_t frame = s_->sound.FrameBytes();
   const size_t from = static_cast<size_t>(s_->start_frame) * frame;
   if (from >= s_->sound.bytes.size()) return true;  // nothing to play
-  SDL_AudioSpec want{};
-  want.freq = static_cast<int>(s_->sound.rate_hz);
-  want.format = s_->sound.bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
-  want.channels = static_cast<Uint8>(s_->sound.channels);
-  want.samples = kBufferFrames;
-  want.callback = &State::Fill;
-  want.userdata = s_.get();
-  SDL_AudioSpec have{};
   s_->play_at = from;
   s_->silence = s_->sound.bits == 8 ? 0x80 : 0;
   s_->play_state.store(PlayState::kPlaying);
-  s_->output = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  s_->output = OpenDevice(false, s_->sound.rate_hz, s_->sound.bits == 8 ? AUDIO_U8 : AUDIO_S16LSB,
+                          s_->sound.channels, &State::Fill, s_.get());
   if (s_->output == 0) {
     s_->error = "The sound cannot be played: " + SdlReason();
     return false;
@@ -217,19 +225,12 @@ bool WaveDevice::StartRecording() {
     return false;
   }
   Stop();
-  SDL_AudioSpec want{};
-  want.freq = static_cast<int>(kRecordingRateHz);
-  want.format = AUDIO_S16SYS;
-  want.channels = kRecordingChannels;
-  want.samples = kBufferFrames;
-  want.callback = &State::Take;
-  want.userdata = s_.get();
-  SDL_AudioSpec have{};
   s_->blocks.clear();
   s_->captured.store(0);
   s_->peak.store(0);
   s_->clipped.store(false);
-  s_->input = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
+  s_->input =
+      OpenDevice(true, kRecordingRateHz, AUDIO_S16SYS, kRecordingChannels, &State::Take, s_.get());
   if (s_->input == 0) {
     s_->error = "The recording cannot start: " + SdlReason();
     return false;
