@@ -38,6 +38,10 @@ struct FileId {
   bool operator==(const FileId&) const = default;
 };
 
+// What a DOS error code means, as an I/O error report says it: "File not
+// found", ...; "I/O error N" for a code without a text of its own.
+std::string DosErrorText(int code);
+
 // The host path for a DOS-style name. "\" and "/" both separate directories;
 // each part matches an existing entry exactly if it can, else regardless of
 // case; a part that matches nothing is kept as written, for files to create.
