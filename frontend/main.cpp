@@ -12,7 +12,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Brindlex Copy 1.0");
-  QGuiApplication::setDesktopFileName("pavolet");
+  QGuiApplication::setDesktopFileName("org.example.pavolet");  // the installed desktop entry
   QApplication::setWindowIcon(frontend::HandIcon());
 
   platform::WaveDevice device;
