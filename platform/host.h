@@ -27,6 +27,10 @@ struct Host {
   SoundOut* sound = nullptr;
 };
 
+// At the start of a program: a closed standard input, output or error is
+// opened on /dev/null, and writing to a closed pipe is no longer fatal.
+void ClaimStandardStreams();
+
 // The host of a real run: the terminal when standard input and output are
 // both terminals, plain mode otherwise; the real clock; the sound card.
 class ProgramHost {

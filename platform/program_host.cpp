@@ -16,7 +16,9 @@ struct ProgramHost::Parts {
   std::unique_ptr<SoundOut> sound;
 };
 
-ProgramHost::ProgramHost() : parts_(std::make_unique<Parts>()) {
+ProgramHost::ProgramHost() {
+  ClaimStandardStreams();  // before anything opens a file
+  parts_ = std::make_unique<Parts>();
   Parts& p = *parts_;
   const bool terminal = Terminal::Available();
   // The alert calls the user back to the keyboard: with none (standard input
