@@ -9,6 +9,7 @@
 #include "platform/dos_file.h"
 #include "platform/keyboard.h"
 #include "platform/plain_console.h"
+#include "platform/sound_out.h"
 #include "platform/speaker.h"
 #include "platform/text_screen.h"
 #include "platform/ticks.h"
@@ -22,6 +23,8 @@ struct Host {
   Speaker& speaker;
   // Set in plain mode: lines and answers go through it instead of the screen.
   PlainConsole* plain = nullptr;
+  // The sampled-sound output that stands in for a Sound Blaster; none in plain mode.
+  SoundOut* sound = nullptr;
 };
 
 // At the start of a program: a closed standard input, output or error is

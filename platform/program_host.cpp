@@ -13,6 +13,7 @@ struct ProgramHost::Parts {
   NoKeyboard no_keys;
   StdioConsole console;
   std::unique_ptr<Speaker> speaker;
+  std::unique_ptr<SoundOut> sound;
 };
 
 ProgramHost::ProgramHost() {
@@ -35,7 +36,9 @@ ProgramHost::ProgramHost() {
   }
   if (terminal) {
     p.terminal = std::make_unique<Terminal>(p.screen);
-    host_.reset(new Host{p.screen, p.terminal->keyboard(), p.ticks, *p.speaker, nullptr});
+    p.sound = OpenSoundOut();
+    host_.reset(
+        new Host{p.screen, p.terminal->keyboard(), p.ticks, *p.speaker, nullptr, p.sound.get()});
   } else {
     host_.reset(new Host{p.screen, p.no_keys, p.ticks, *p.speaker, &p.console});
   }
