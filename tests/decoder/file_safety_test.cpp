@@ -265,7 +265,9 @@ TEST_F(FileSafetyTest, ClosedPipesAndDescriptorsLoseOnlyText) {
     EXPECT_EQ(r.status, 0);
     // The prompt read the end of input and took the offered name.
     EXPECT_EQ(ReadBytes("T.D64"), disk_);
-    if (c.log) EXPECT_EQ(ReadText("RUN.LOG"), log);
+    if (c.log) {
+      EXPECT_EQ(ReadText("RUN.LOG"), log);
+    }
     EXPECT_EQ(ReadBytes("t.wav"), wav_);
   }
 }
