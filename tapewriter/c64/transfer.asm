@@ -98,7 +98,6 @@ ysave     = $034a
 digits    = $034b       ; 2: a number printed
 saved_sp  = $034d       ; the stack as BASIC called the program
 saved_zp  = $034e       ; 4: $f7-$fa as they were
-fresh     = $0352       ; the recorder has started since the last segment
 failed    = $0360       ; MAX_FAILED pairs of track and sector
 message   = $0200       ; the drive's last message, 0-ended (BASIC's input buffer)
 
@@ -129,8 +128,6 @@ start
         bpl -
         lda #BANK_KERNAL
         sta PORT
-        lda #0                  ; so that the first segment gets a long leader
-        sta INTERLOCK
         jsr motor_off
         lda #<nmi_return        ; NMI while the ROMs are banked out: RAM vector
         sta $fffa
@@ -167,6 +164,8 @@ stopped
         rts
 nmi_return
         rti
+
+fresh   !byte 1                 ; the recorder has started since the last segment
 
 ; Holds the motor off: the interlock set, the motor line off. Notes when the
 ; KERNAL cleared the interlock, which it does while no recorder key is down:
