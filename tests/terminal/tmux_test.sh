@@ -106,7 +106,10 @@ expect_terminal_restored 0
 # 5. The line editor: arrows, Backspace, F6 and Delete, then Enter.
 start "'$probe' edit"
 wait_for "Please enter disk image name: TAPE1.D64"
-[ "$(tm display -p -t t '#{cursor_flag} #{cursor_x}')" = "1 30" ] || fail "no cursor on the field"
+# The cursor may come with a later paint than the text.
+cursor_on_field() { [ "$(tm display -p -t t '#{cursor_flag} #{cursor_x}')" = "1 30" ]; }
+for _ in $(seq 1 50); do cursor_on_field && break; sleep 0.1; done
+cursor_on_field || fail "no cursor on the field"
 tm send-keys -t t Right Right X Left BSpace F6 Y DC
 sleep 0.3
 [ "$(tm display -p -t t '#{cursor_x}')" = 33 ] || fail "cursor not after the edit"
