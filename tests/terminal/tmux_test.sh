@@ -8,7 +8,10 @@ brindlex=$1
 probe=$2
 tapesynth=$3
 work=$(mktemp -d)
-sock="brindlex-test-$$"
+# Every pane gets a server of its own: a server that was just told to end may
+# still be answering on its socket, and a new session there would go with it.
+runs=0
+sock="brindlex-test-$$-$runs"
 tm() { tmux -u -L "$sock" -f /dev/null "$@"; }
 cleanup() {
   tm kill-server 2>/dev/null || true
@@ -36,6 +39,8 @@ wait_for() {
 # shell outlives a Ctrl+C.
 start() {
   tm kill-server 2>/dev/null || true
+  runs=$((runs + 1))
+  sock="brindlex-test-$$-$runs"
   rm -f "$work/status" "$work/before" "$work/after"
   tm new-session -d -s t -x "${2:-80}" -y "${3:-25}" \
     "trap : INT; cd '$work'; stty -g > before; $1; echo \$? > status; stty -g > after; sleep 600"
