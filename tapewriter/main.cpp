@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "platform/dos_file.h"
+#include "platform/host.h"
 #include "tapewriter/tapewriter.h"
 
 int main(int argc, char** argv) {
+  platform::ClaimStandardStreams();  // before the output file takes a free descriptor
   const std::vector<std::string> args(argv, argv + argc);
   tapewriter::StdoutConsole console;
   const tapewriter::TapePieces tape = tapewriter::StoredTape();

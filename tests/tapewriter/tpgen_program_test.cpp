@@ -53,6 +53,14 @@ TEST(TpgenProgram, WritesItsStoredTapeAsSquareWaves) {
   EXPECT_TRUE(std::equal(wav.begin() + 44, wav.end(), data.begin(), data.end()));
 }
 
+TEST(TpgenProgram, StartedWithoutStandardOutputWritesOnlyTheTape) {
+  TempDir dir;
+  testing_support::ProgramStart start;
+  start.closed = {1};
+  EXPECT_EQ(RunProgram(TPGEN_PROGRAM, {"-tap"}, start).status, 0);
+  EXPECT_EQ(ReadBytes("brindlex.tap"), StoredTapeFile());
+}
+
 TEST(TpgenProgram, EndsWithTheRunTimeErrorWhenTheTapDoesNotFit) {
   TempDir dir;
   std::filesystem::create_symlink("/dev/full", "brindlex.tap");
