@@ -155,13 +155,13 @@ TEST_F(DecodeTest, DamagedRecordingsAreReportedAndNothingIsCounted) {
     std::vector<std::string> lines;
   } cases[] = {
       {"a flipped bit in segment 2",
-       {{{1, 2, 100, 3}}, {}, {}, {}},
+       {{{1, 2, 100, 3}}, {}, {}, {}, {}},
        {"Decoding error: Failed checksum in segment", "Skipping to the next disk image"}},
       {"segment 2 missing",
-       {{}, {{1, 2}}, {}, {}},
+       {{}, {{1, 2}}, {}, {}, {}},
        {"Found an out of sequence segment (RUZ_VOLUME_3)"}},
       {"a header with another name",
-       {{}, {}, {{1, 1, "GAMES"}}, {}},
+       {{}, {}, {{1, 1, "GAMES"}}, {}, {}},
        {"Error whilst reading header", "Found an out of sequence segment (RUZ_VOLUME_2)"}},
   };
   for (const Case& c : cases) {

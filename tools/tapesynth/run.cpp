@@ -34,6 +34,9 @@ const char* const kUsage =
     "  --dc D                 DC offset, -1 to 1 (default 0)\n"
     "  --noise N              white noise, standard deviation (default 0)\n"
     "  --lowpass HZ           one-pole low-pass filter (default none)\n"
+    "  --highpass HZ          one-pole high-pass filter, as an AC-coupled input (none)\n"
+    "  --clip LEVEL           cut the wave at this level, as an overdriven amplifier\n"
+    "  --speed FACTOR         tape speed, 0.25 to 4; above 1 is faster (default 1)\n"
     "  --wow PERCENT          slow speed variation (default 0), --wow-hz (0.5)\n"
     "  --flutter PERCENT      fast speed variation (default 0), --flutter-hz (10)\n"
     "  --invert               inverted polarity\n"
@@ -53,6 +56,8 @@ const char* const kUsage =
     "  --drop-segment D:S                  leave a segment out\n"
     "  --bad-name D:S:NAME                 give a segment's header another name\n"
     "  --wrong-crc D                       send a wrong disk CRC\n"
+    "  --dropout D:S:BYTE:MS[:DEPTH]       lose the signal for MS milliseconds from a\n"
+    "                                      data byte on, keeping DEPTH of it (0)\n"
     "  --cut-at FRACTION                   cut the recording off, 0 to 1\n"
     "  --cut-after SECONDS                 cut it off after so much tape\n";
 
@@ -99,6 +104,7 @@ void WriteRecording(Settings& s, std::ostream& out) {
   }
   const Tape tape = BuildTape(images, s.layout, s.damage);
   const std::vector<Cycle> cycles = TapeCycles(tape, s.timing);
+  s.signal.dropouts = TapeDropouts(tape, s.timing);
   const double seconds = TotalSeconds(cycles);
   if (s.cut_fraction) s.signal.cut_seconds = *s.cut_fraction * seconds;
 
