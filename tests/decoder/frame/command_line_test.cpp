@@ -21,7 +21,7 @@ Parsed Parse(std::vector<std::string> args) {
   Parsed p;
   p.result = decoder::ParseCommandLine(d, args);
   p.settings = d.settings;
-  for (int row = 1; row <= 9; ++row) p.screen.push_back(mh.Row(row));
+  for (int row = 1; row <= 10; ++row) p.screen.push_back(mh.Row(row));
   p.keys_read = mh.keyboard.reads_past_end();
   return p;
 }
@@ -31,6 +31,7 @@ const std::vector<std::string> kUsage = {
     "",
     "brindlex [ -Tn -R -I -95 -S:Save as name -L:Log file name ] SOUNDFILE.WAV",
     "         Options in [ square brackets are optional ]",
+    "         -A recovers damaged recordings; every image is proved by its CRC",
     "or",
     "",
     "brindlex -info",
@@ -120,7 +121,7 @@ TEST(ParseCommandLine, ShowsTheUsageTextForTwoFileNames) {
        {std::vector<std::string>{"a.wav", "b.wav"}, std::vector<std::string>{"-X", "a.wav"}}) {
     const Parsed p = Parse(args);
     EXPECT_EQ(p.result, CommandLine::kEnd);
-    EXPECT_EQ(std::vector<std::string>(p.screen.begin(), p.screen.begin() + 7), kUsage);
+    EXPECT_EQ(std::vector<std::string>(p.screen.begin(), p.screen.begin() + kUsage.size()), kUsage);
     EXPECT_EQ(p.keys_read, 1);
   }
 }
