@@ -106,6 +106,16 @@ const std::vector<Option>& Options() {
          s.mode = Mode::kRandomDisk;
          s.random_seed = static_cast<uint32_t>(Whole(o, v, 0, 0xFFFFFFFF));
        }},
+      {"--text-disk", true,
+       [](S& s, V o, V v) {
+         s.mode = Mode::kTextDisk;
+         s.random_seed = static_cast<uint32_t>(Whole(o, v, 0, 0xFFFFFFFF));
+       }},
+      {"--data-disk", true,
+       [](S& s, V o, V v) {
+         s.mode = Mode::kDataDisk;
+         s.random_seed = static_cast<uint32_t>(Whole(o, v, 0, 0xFFFFFFFF));
+       }},
       {"--disk-name", true, [](S& s, V, V v) { s.disk_name = v; }},
       {"--disk-id", true, [](S& s, V, V v) { s.disk_id = v; }},
       {"--rate", true,

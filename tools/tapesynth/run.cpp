@@ -15,6 +15,8 @@ const char* const kUsage =
     "Usage: tapesynth [options] -o OUT IMAGE.D64 [IMAGE2.D64 ...]\n"
     "       tapesynth --make-example-disk OUT.D64\n"
     "       tapesynth --random-disk SEED OUT.D64\n"
+    "       tapesynth --text-disk SEED OUT.D64    (three files of letters)\n"
+    "       tapesynth --data-disk SEED OUT.D64    (a file of 16 KB of random data)\n"
     "       tapesynth --empty-disk [--disk-name NAME] [--disk-id ID] OUT.D64\n"
     "\n"
     "Writes what the C64 side puts on tape for each disk image, one disk after\n"
@@ -141,6 +143,12 @@ int RunTapesynth(std::span<const std::string> args, std::ostream& out, std::ostr
         return 0;
       case Mode::kRandomDisk:
         WriteImage(s.output, d64::RandomDisk(s.random_seed), out);
+        return 0;
+      case Mode::kTextDisk:
+        WriteImage(s.output, d64::TextDisk(s.random_seed), out);
+        return 0;
+      case Mode::kDataDisk:
+        WriteImage(s.output, d64::DataDisk(s.random_seed), out);
         return 0;
       case Mode::kEmptyDisk:
         WriteImage(s.output, d64::EmptyDisk(s.disk_name, s.disk_id), out);
