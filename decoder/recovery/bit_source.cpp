@@ -65,10 +65,8 @@ bool BitSource::Pump(Decoder& d, unsigned wanted) {
     const uint8_t* p = F::Next(r);
     size_t taken = 0;
     while (taken < fast) {
-      const bool crossed = detector_.Feed(F::Decode(p));
-      p += F::kBytes;
-      ++taken;
-      if (crossed) {
+      taken += detector_.Scan<F::kBytes>(p + taken * F::kBytes, fast - taken, F::Decode);
+      if (detector_.crossed()) {
         TakeCrossing();
         if (Ready(wanted)) break;
       }

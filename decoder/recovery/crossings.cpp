@@ -48,8 +48,8 @@ bool CrossingDetector::Confirm(bool rising, double magnitude) {
 
 // The wave has gone (a dropout, the silence between blocks): the level falls
 // off, so that a weaker wave is taken up when it comes back.
-void CrossingDetector::Quiet() {
-  level_ *= quiet_decay_;
+void CrossingDetector::Quiet(int64_t frames) {
+  level_ *= std::pow(quiet_decay_, static_cast<double>(frames));
   threshold_ = std::max(level_ * hysteresis_, floor_);
 }
 

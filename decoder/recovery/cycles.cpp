@@ -175,6 +175,7 @@ void CycleReader::Decide(const Halves& h, const Halves* next, EventQueue& out) {
   const double long_frames = short_ * ratio_;
   const double split = (short_ + long_frames) / 2;
   const double half_gap = (long_frames - short_) / 2;
+  const double per_half_gap = 1 / half_gap;
   auto centre = [&](double length) { return length > split ? long_frames : short_; };
   // The whole cycle, freed of what its neighbours add to it (a smooth or
   // filtered wave's crossings lean towards the cycle before or after): the
@@ -196,7 +197,7 @@ void CycleReader::Decide(const Halves& h, const Halves* next, EventQueue& out) {
 
   const double x = length[static_cast<size_t>(chosen_)];
   const uint8_t bit = x > split ? 1 : 0;
-  const double margin = std::abs(x - split) / half_gap;
+  const double margin = std::abs(x - split) * per_half_gap;
   const auto confidence = static_cast<uint8_t>(std::min(255.0, margin * kCentreConfidence));
   const double expected = bit ? long_frames : short_;
   // A cycle far from its centre teaches nothing: noise, or a cycle the wave
@@ -211,7 +212,7 @@ void CycleReader::Decide(const Halves& h, const Halves* next, EventQueue& out) {
   }
   CountOdd(false);
   for (size_t k = 0; k < kEstimates; ++k) {
-    const double r = (length[k] - expected) / half_gap;
+    const double r = (length[k] - expected) * per_half_gap;
     spread_[k] += (r * r - spread_[k]) * kSpreadRate;
   }
   for (int k = 0; k < kEstimates; ++k) {
@@ -220,15 +221,15 @@ void CycleReader::Decide(const Halves& h, const Halves* next, EventQueue& out) {
     }
   }
   // How much each neighbour leans in, learnt where it differs from the cycle.
-  const double gap2 = 4 * half_gap * half_gap;
+  const double per_gap2 = per_half_gap * per_half_gap / 4;
   const double rest = whole - ((1 - lean_before_ - lean_after_) * expected +
                                lean_before_ * before + lean_after_ * after);
   if (have_centre_before_) {
-    lean_before_ = std::clamp(lean_before_ + kLeanRate * rest * (before - expected) / gap2,
+    lean_before_ = std::clamp(lean_before_ + kLeanRate * rest * (before - expected) * per_gap2,
                               kMinLean, kMaxLean);
   }
   if (next) {
-    lean_after_ = std::clamp(lean_after_ + kLeanRate * rest * (after - expected) / gap2,
+    lean_after_ = std::clamp(lean_after_ + kLeanRate * rest * (after - expected) * per_gap2,
                              kMinLean, kMaxLean);
   }
   centre_before_ = expected;

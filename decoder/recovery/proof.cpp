@@ -1,6 +1,7 @@
 // The search for readings of a disk that its CRC proves.
 #include "decoder/recovery/detail/proof.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "decoder/recovery/detail/best_first.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr size_t kCrcBytes = 4;
 constexpr size_t kFirstRepairTries = 4000;
+constexpr size_t kHeldShare = 4;
 
 // A repair that expands as a segment of its place must: packets that fill
 // the segment exactly, short of the image's end; in the last segment,
@@ -81,7 +83,13 @@ bool ProvedAsRead(const std::vector<const SegmentRead*>& reads, Proof& proof) {
 
 std::vector<uint8_t> BytesOf(const SegmentRead& read) {
   std::vector<uint8_t> bytes(read.Bits() / 8, 0);
-  for (size_t i = 0; i < read.Bits() && i < read.values.size(); ++i) {
+  const size_t whole = std::min(read.Bits(), read.values.size()) / 8;
+  const uint8_t* v = read.values.data();
+  for (size_t i = 0; i < whole; ++i, v += 8) {
+    bytes[i] = static_cast<uint8_t>(v[0] << 7 | v[1] << 6 | v[2] << 5 | v[3] << 4 | v[4] << 3 |
+                                    v[5] << 2 | v[6] << 1 | v[7]);
+  }
+  for (size_t i = 8 * whole; i < read.Bits() && i < read.values.size(); ++i) {
     if (read.values[i]) bytes[i / 8] |= static_cast<uint8_t>(0x80 >> (i % 8));
   }
   return bytes;
@@ -106,6 +114,9 @@ Proof ProveDisk(const std::vector<const SegmentRead*>& reads, const ProofBudget&
   // where every check byte held, two wrong bits in a column may be anywhere.
   bool held = true;
   for (const SegmentRead* read : reads) held = held && read->gaps.empty() && Syndrome(BytesOf(*read)) == 0;
+  // Two wrong bits in one column are rare beside one in a failing column:
+  // they get a smaller share of the work.
+  const size_t expansions = held ? budget.expansions / kHeldShare : budget.expansions;
   struct Entry {
     Candidate candidate;
     bool expanded = false;
@@ -148,7 +159,7 @@ Proof ProveDisk(const std::vector<const SegmentRead*>& reads, const ProofBudget&
   BestFirst order(
       n, [&](size_t l, size_t i) { return lists[l][i].candidate.cost; }, has);
   BestFirst::Choice choice{};
-  for (size_t tried = 0; tried < budget.combinations && proof.expansions < budget.expansions &&
+  for (size_t tried = 0; tried < budget.combinations && proof.expansions < expansions &&
                          order.Next(choice);
        ++tried) {
     bool all = true;

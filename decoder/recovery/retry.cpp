@@ -88,10 +88,11 @@ bool Take(DiskSegment& s, SegmentRead&& again) {
       s.read.values.size() != again.values.size()) {
     return false;
   }
+  const std::vector<uint8_t> before = BytesOf(s.read);
   Combine(s.read, again);
   s.bytes = BytesOf(s.read);
   s.check_held = Syndrome(s.bytes) == 0;
-  return true;
+  return s.bytes != before;  // nothing new to prove otherwise
 }
 
 }  // namespace

@@ -100,7 +100,10 @@ bool RecoverSegment(Decoder& d, RecoveryState& r, const Tape& tape) {
   s.check_held = s.read.gaps.empty() && recovery::Syndrome(s.bytes) == 0;
   r.disk[index] = std::move(s);
   DiskSegment& segment = *r.disk[index];
-  if (index == 2 || ImageComplete(r, index)) return ProveDisk(d, r, index);
+  if (index == 2 || ImageComplete(r, index)) {
+    if (!segment.check_held) LogLine(d, "Recovery: " + Segment(index) + " failed its check byte");
+    return ProveDisk(d, r, index);
+  }
   if (!segment.check_held) {
     std::string repair;
     // Taken for now, repaired or as read: the image does not end with it
