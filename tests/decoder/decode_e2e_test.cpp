@@ -4,11 +4,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "decoder/brindlex.h"
 #include "tests/support/memory_host.h"
 #include "tests/support/program.h"
+#include "tests/support/tape_recording.h"
 #include "tests/support/temp_dir.h"
 #include "tools/d64/d64.h"
 #include "tools/tapesynth/tapesynth.h"
@@ -16,33 +16,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::Image;
 using testing_support::ReadBytes;
+using testing_support::Record;
+using testing_support::Recording;
+using testing_support::Seconds;
 using testing_support::TempDir;
 using testing_support::WriteFile;
-using Image = std::vector<uint8_t>;
-
-struct Recording {
-  tapesynth::SignalOptions signal;
-  tapesynth::SoundFormat format;
-  tapesynth::CycleTiming timing;
-  tapesynth::Damage damage;
-};
-
-void Record(const std::string& path, const std::vector<Image>& images, const Recording& r) {
-  const tapesynth::Tape tape = tapesynth::BuildTape(images, tapesynth::TapeLayout{}, r.damage);
-  const std::vector<tapesynth::Cycle> cycles = tapesynth::TapeCycles(tape, r.timing);
-  std::ofstream out(path, std::ios::binary);
-  tapesynth::SoundFormat format = r.format;
-  format.rate_hz = r.signal.rate_hz;
-  tapesynth::SoundWriter writer(out, format);
-  tapesynth::Render(cycles, r.signal, writer);
-  writer.Finish();
-}
-
-double Seconds(const std::vector<Image>& images, const Recording& r) {
-  const tapesynth::Tape tape = tapesynth::BuildTape(images, tapesynth::TapeLayout{}, r.damage);
-  return tapesynth::TotalSeconds(tapesynth::TapeCycles(tape, r.timing));
-}
 
 class DecodeTest : public ::testing::Test {
  protected:
@@ -54,12 +34,7 @@ class DecodeTest : public ::testing::Test {
     return testing_support::RunProgram(BRINDLEX_PROGRAM, args, answers);
   }
   static size_t Count(const std::string& out, const std::string& line) {
-    size_t n = 0;
-    for (size_t at = out.find(line + "\n"); at != std::string::npos;
-         at = out.find(line + "\n", at + 1)) {
-      if (at == 0 || out[at - 1] == '\n') ++n;
-    }
-    return n;
+    return testing_support::CountLines(out, line);
   }
 
   TempDir dir_;

@@ -92,6 +92,20 @@ TEST(ParseCommandLine, SetsTheFlagsAndNames) {
   EXPECT_EQ(Parse({"-S:B", "-S:A", "x.wav"}).settings.ImageName, "B.D64");
 }
 
+TEST(ParseCommandLine, TurnsRecoveryOnInAnyCaseAndPlace) {
+  EXPECT_FALSE(Parse({"x.wav"}).settings.Recover);
+  for (const auto& args : {std::vector<std::string>{"-A", "x.wav"},
+                           std::vector<std::string>{"x.wav", "!a"},
+                           std::vector<std::string>{"-i", "-a", "-T3", "x.wav"}}) {
+    const Parsed p = Parse(args);
+    EXPECT_EQ(p.result, CommandLine::kDecode) << args[0];
+    EXPECT_TRUE(p.settings.Recover) << args[0];
+    EXPECT_EQ(p.settings.SoundFileName, "X.WAV") << args[0];
+  }
+  // Not the option: a file name of its own, so two of them.
+  EXPECT_EQ(Parse({"-AA", "x.wav"}).result, CommandLine::kEnd);
+}
+
 TEST(ParseCommandLine, KeepsALongFileNameWhole) {
   const Parsed p = Parse({"/home/me/recordings/my_long_tape.wav"});
   EXPECT_EQ(p.settings.SoundFileName, "/HOME/ME/RECORDINGS/MY_LONG_TAPE.WAV");
