@@ -8,7 +8,7 @@ namespace decoder::recovery {
 
 namespace {
 
-constexpr size_t kColumnBits = 16;  // the least confident bits of a column looked at
+constexpr size_t kColumnBits = 16;   // the least confident bits of a column looked at
 constexpr size_t kMaxOptions = 160;  // per column
 constexpr double kFlipCost = 4;      // on top of a bit's confidence: fewer flips first
 constexpr size_t kMaxAlignments = 48;
@@ -40,7 +40,8 @@ void ForAligned(const SegmentRead& read, const std::vector<size_t>& counts, F&& 
   size_t in = 0;
   for (size_t g = 0; g <= read.gaps.size() && out < total; ++g) {
     const size_t until = g < read.gaps.size() ? read.gaps[g].bit : read.values.size();
-    for (; in < until && out < total; ++in, ++out) f(out, read.values[in], read.confidence[in], false);
+    for (; in < until && out < total; ++in, ++out)
+      f(out, read.values[in], read.confidence[in], false);
     if (g == read.gaps.size()) break;
     for (size_t k = 0; k < counts[g] && out < total; ++k, ++out) f(out, 0, 0, true);
     in = read.gaps[g].bit + read.gaps[g].filled;
@@ -57,7 +58,7 @@ struct SegmentCandidates::Stream {
   };
   std::vector<size_t> counts;
   double base_cost = 0;
-  std::vector<std::vector<Option>> columns;  // 8
+  std::vector<std::vector<Option>> columns;         // 8
   std::vector<std::pair<size_t, size_t>> gap_bits;  // where each gap's free bits lie
   std::unique_ptr<BestFirst> order;
   bool has_next = false;
@@ -162,8 +163,9 @@ void SegmentCandidates::Open(size_t a) {
         }
       }
     }
-    std::stable_sort(o.begin(), o.end(),
-                     [](const Stream::Option& x, const Stream::Option& y) { return x.cost < y.cost; });
+    std::stable_sort(o.begin(), o.end(), [](const Stream::Option& x, const Stream::Option& y) {
+      return x.cost < y.cost;
+    });
     if (o.size() > kMaxOptions) o.resize(kMaxOptions);
     s->columns[c] = std::move(o);
   }

@@ -15,8 +15,8 @@ constexpr size_t kCalibrationCycles = 16;
 // The calibration cycles must agree this well: a leader of 0 bits does.
 constexpr double kCalibrationSpread = 1.3;
 // Lengths, in short cycles or long ones, at which a cycle is no cycle.
-constexpr double kPieceBelow = 0.55;   // a piece split off by noise
-constexpr double kSilenceAbove = 300;  // so many short cycles: the tape has stopped
+constexpr double kPieceBelow = 0.55;    // a piece split off by noise
+constexpr double kSilenceAbove = 300;   // so many short cycles: the tape has stopped
 constexpr uint8_t kPairConfidence = 8;  // what two merged cycles are worth
 constexpr double kSpreadRate = 0.01;
 constexpr double kSwitchBelow = 0.8;  // another measure is used when this much tighter
@@ -184,7 +184,8 @@ void CycleReader::Decide(const Halves& h, const Halves* next, EventQueue& out) {
   const double before = have_centre_before_ ? centre_before_ : centre(whole);
   const double after = next ? centre(next->Total()) : centre(whole);
   std::array<double, kEstimates> length{};
-  length[0] = (whole - lean_before_ * before - lean_after_ * after) / (1 - lean_before_ - lean_after_);
+  length[0] =
+      (whole - lean_before_ * before - lean_after_ * after) / (1 - lean_before_ - lean_after_);
   length[1] = whole;
   // Corrected by the next cycle's first half, or by the cycle before's
   // second half, for a smooth wave whose crossings lie a quarter of a cycle
@@ -222,8 +223,8 @@ void CycleReader::Decide(const Halves& h, const Halves* next, EventQueue& out) {
   }
   // How much each neighbour leans in, learnt where it differs from the cycle.
   const double per_gap2 = per_half_gap * per_half_gap / 4;
-  const double rest = whole - ((1 - lean_before_ - lean_after_) * expected +
-                               lean_before_ * before + lean_after_ * after);
+  const double rest = whole - ((1 - lean_before_ - lean_after_) * expected + lean_before_ * before +
+                               lean_after_ * after);
   if (have_centre_before_) {
     lean_before_ = std::clamp(lean_before_ + kLeanRate * rest * (before - expected) * per_gap2,
                               kMinLean, kMaxLean);
@@ -248,7 +249,8 @@ void CycleReader::DecidePair(const Halves& h, EventQueue& out) {
       // The pair lost in the first cycle's second half, or the second's first.
       const double fits[2][2] = {{la + lb / 2, lb / 2}, {la / 2, la / 2 + lb}};
       for (const auto& f : fits) {
-        const double e = (f[0] - h.first) * (f[0] - h.first) + (f[1] - h.second) * (f[1] - h.second);
+        const double e =
+            (f[0] - h.first) * (f[0] - h.first) + (f[1] - h.second) * (f[1] - h.second);
         if (e < best) {
           best = e;
           first = a;
@@ -273,8 +275,8 @@ void CycleReader::Track(double length, uint8_t bit, bool typical) {
   const double e = std::clamp((length - expected) / expected, -kMaxError, kMaxError);
   jitter_ += (std::abs(e - error_before_) - jitter_) * kJitterRate;
   error_before_ = e;
-  const double gain = std::clamp(settings_.gain / std::max(jitter_, 1e-6), settings_.min_gain,
-                                 settings_.max_gain);
+  const double gain =
+      std::clamp(settings_.gain / std::max(jitter_, 1e-6), settings_.min_gain, settings_.max_gain);
   velocity_ = std::clamp(velocity_ + gain * gain / 6 * e, -kMaxVelocity, kMaxVelocity);
   short_ *= 1 + std::clamp(gain * e + velocity_, -kMaxStep, kMaxStep);
   slow_ += (short_ - slow_) * kSlowRate;

@@ -12,7 +12,7 @@ namespace {
 constexpr int kMarkWrongBits = 4;  // any other place of the mark is 15 bits off or more
 constexpr int kNameWrongBits = 6;
 constexpr std::string_view kName = "RUZ_VOLUME_";
-constexpr size_t kNameAt = 6;   // the name field's first byte in the header
+constexpr size_t kNameAt = 6;  // the name field's first byte in the header
 constexpr size_t kDigitAt = kNameAt + 11;
 constexpr size_t kNameEnd = kNameAt + 16;
 

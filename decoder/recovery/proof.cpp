@@ -22,9 +22,9 @@ constexpr size_t kHeldShare = 4;
 // packets up to the CRC that makes its last four bytes.
 struct Expanded {
   bool fits = false;
-  uint32_t reg = 0;     // the CRC register of the bytes it expands to
-  size_t length = 0;    // how many
-  uint32_t sent = 0;    // the last segment's CRC
+  uint32_t reg = 0;   // the CRC register of the bytes it expands to
+  size_t length = 0;  // how many
+  uint32_t sent = 0;  // the last segment's CRC
 };
 
 Expanded Expand(const std::vector<uint8_t>& bytes, int32_t size, bool last,
@@ -48,8 +48,8 @@ Expanded Expand(const std::vector<uint8_t>& bytes, int32_t size, bool last,
 std::string Describe(const Candidate& c, const SegmentRead& read) {
   std::string text;
   for (size_t g = 0; g < c.counts.size(); ++g) {
-    text += " a gap of " + std::to_string(static_cast<long>(read.gaps[g].frames)) +
-            " frames as " + std::to_string(c.counts[g]) + " bits;";
+    text += " a gap of " + std::to_string(static_cast<long>(read.gaps[g].frames)) + " frames as " +
+            std::to_string(c.counts[g]) + " bits;";
   }
   for (const size_t f : c.flips) {
     text += " byte " + std::to_string(f / 8) + " bit " + std::to_string(7 - f % 8) + ";";
@@ -113,7 +113,8 @@ Proof ProveDisk(const std::vector<const SegmentRead*>& reads, const ProofBudget&
   // Where a segment failed its check byte the others are taken as read;
   // where every check byte held, two wrong bits in a column may be anywhere.
   bool held = true;
-  for (const SegmentRead* read : reads) held = held && read->gaps.empty() && Syndrome(BytesOf(*read)) == 0;
+  for (const SegmentRead* read : reads)
+    held = held && read->gaps.empty() && Syndrome(BytesOf(*read)) == 0;
   // Two wrong bits in one column are rare beside one in a failing column:
   // they get a smaller share of the work.
   const size_t expansions = held ? budget.expansions / kHeldShare : budget.expansions;
@@ -152,15 +153,16 @@ Proof ProveDisk(const std::vector<const SegmentRead*>& reads, const ProofBudget&
     if (!entry.expanded) {
       entry.expanded = true;
       ++proof.expansions;
-      entry.result = Expand(sources[l]->Bytes(entry.candidate), reads[l]->size, l + 1 == n, scratch);
+      entry.result =
+          Expand(sources[l]->Bytes(entry.candidate), reads[l]->size, l + 1 == n, scratch);
     }
     return entry.result.fits;
   };
   BestFirst order(
       n, [&](size_t l, size_t i) { return lists[l][i].candidate.cost; }, has);
   BestFirst::Choice choice{};
-  for (size_t tried = 0; tried < budget.combinations && proof.expansions < expansions &&
-                         order.Next(choice);
+  for (size_t tried = 0;
+       tried < budget.combinations && proof.expansions < expansions && order.Next(choice);
        ++tried) {
     bool all = true;
     for (size_t l = 0; l < n && all; ++l) all = fits(l, choice[l]);

@@ -27,7 +27,8 @@ DataGap GapOf(const BitEvent& e, size_t bit) {
   g.long_frames = e.long_frames;
   const double slack = 0.4 * e.short_frames;
   g.fewest = static_cast<size_t>(std::max(1.0, std::ceil((e.gap_frames - slack) / e.long_frames)));
-  g.most = std::max(g.fewest, static_cast<size_t>(std::floor((e.gap_frames + slack) / e.short_frames)));
+  g.most =
+      std::max(g.fewest, static_cast<size_t>(std::floor((e.gap_frames + slack) / e.short_frames)));
   const double guess = std::round(e.gap_frames / ((e.short_frames + e.long_frames) / 2));
   g.filled = std::clamp(static_cast<size_t>(std::max(guess, 0.0)), g.fewest, g.most);
   return g;
@@ -64,7 +65,8 @@ SegmentRead ReadDataField(Decoder& d, BitSource& source, int polarity, int32_t s
     const size_t bits = read.values.size();
     if (progress && bits % 8 == 0 && bits <= 8 * (static_cast<size_t>(read.size) + 1)) {
       const auto i = static_cast<int32_t>(bits / 8 - 1);
-      if (i % kProgressStep == 0 || read.size - i < kProgressStep) ShowSegmentProgress(d, i, read.size);
+      if (i % kProgressStep == 0 || read.size - i < kProgressStep)
+        ShowSegmentProgress(d, i, read.size);
     }
   }
   read.complete = read.values.size() >= need;

@@ -34,7 +34,8 @@ std::optional<SegmentRead> ReadAgain(Decoder& d, const RecoveryState& r, const D
   int64_t at = std::max<int64_t>(0, s.sync_frame - back) * bytes;
   at += at % 2;  // as SeekSound moves it
   SeekSound(reader, at);
-  reader.BytesRead = at;  // the progress bar shows where this is
+  reader.SoundEnded = false;  // the recording may have ended after the disk's last segment
+  reader.BytesRead = at;      // the progress bar shows where this is
   BitSource source(settings, r.rate_hz, r.nominal_short_frames, at / bytes);
   source.ReadOnly(s.polarity);
   source.Warm(s.level, s.polarity, s.short_frames, s.ratio);
@@ -84,8 +85,7 @@ bool Take(DiskSegment& s, SegmentRead&& again) {
     s.check_held = holds;
     return true;
   }
-  if (!s.read.gaps.empty() || !again.gaps.empty() ||
-      s.read.values.size() != again.values.size()) {
+  if (!s.read.gaps.empty() || !again.gaps.empty() || s.read.values.size() != again.values.size()) {
     return false;
   }
   const std::vector<uint8_t> before = BytesOf(s.read);

@@ -68,7 +68,8 @@ int Choose(const std::array<Hunt, 2>& hunts, const recovery::BitSource& source) 
 
 void Found(Decoder& d, int64_t frame, uint8_t type, int wrong_bits) {
   d.run.SyncSeen = true;
-  LogLine(d, "SYNC type " + NumberText(type) + " found at " + NumberText(static_cast<int32_t>(frame)));
+  LogLine(d,
+          "SYNC type " + NumberText(type) + " found at " + NumberText(static_cast<int32_t>(frame)));
   if (wrong_bits > 0) {
     LogLine(d, "Recovery: the sync mark had " + NumberText(wrong_bits) + " wrong bits");
   }

@@ -8,6 +8,7 @@
 #include "decoder/brindlex.h"
 #include "tests/support/memory_host.h"
 #include "tests/support/program.h"
+#include "tests/support/program_test.h"
 #include "tests/support/tape_recording.h"
 #include "tests/support/temp_dir.h"
 #include "tools/d64/d64.h"
@@ -24,20 +25,12 @@ using testing_support::Seconds;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
-class DecodeTest : public ::testing::Test {
+class DecodeTest : public testing_support::ProgramTest {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_AUDIODRIVER", "none", 1);  // no sound card: the end of run does not wait
-  }
-  testing_support::ProgramResult Decode(const std::vector<std::string>& args,
-                                        const std::string& answers = "") {
-    return testing_support::RunProgram(BRINDLEX_PROGRAM, args, answers);
-  }
   static size_t Count(const std::string& out, const std::string& line) {
     return testing_support::CountLines(out, line);
   }
 
-  TempDir dir_;
   const Image games_ = d64::SmallRealDisk();
 };
 

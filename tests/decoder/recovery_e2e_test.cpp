@@ -4,25 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 
-#include "tests/support/program.h"
+#include "tests/support/program_test.h"
 #include "tests/support/tape_recording.h"
-#include "tests/support/temp_dir.h"
 #include "tools/d64/d64.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using tapesynth::WaveShape;
 using testing_support::CountLines;
 using testing_support::Image;
 using testing_support::ReadBytes;
 using testing_support::Record;
 using testing_support::Recording;
-using testing_support::TempDir;
-using tapesynth::WaveShape;
 
 // A short tape: a file of 2 KB of random data on an empty disk, 15 seconds.
 Image SmallDisk(const char* name, uint32_t seed) {
@@ -51,17 +48,8 @@ void RemoveImages() {
   }
 }
 
-class RecoveryTest : public ::testing::Test {
+class RecoveryTest : public testing_support::ProgramTest {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_AUDIODRIVER", "none", 1);  // no sound card: the end of run does not wait
-  }
-  testing_support::ProgramResult Decode(const std::vector<std::string>& args,
-                                        const std::string& answers = "") {
-    return testing_support::RunProgram(BRINDLEX_PROGRAM, args, answers);
-  }
-
-  TempDir dir_;
   const Image disk_ = SmallDisk("HARD TAPE", 1);
 };
 
@@ -116,7 +104,8 @@ TEST_F(RecoveryTest, HardRecordingsDecodeExactly) {
   };
   std::vector<Case> cases(14);
   cases[0] = {.what = "hiss on a smooth wave", .noise = 0.08};
-  cases[1] = {.what = "hiss on a square wave", .shape = WaveShape::kSquare, .noise = 0.2, .lowpass = 0};
+  cases[1] = {
+      .what = "hiss on a square wave", .shape = WaveShape::kSquare, .noise = 0.2, .lowpass = 0};
   cases[2] = {.what = "inverted", .shape = WaveShape::kSquare, .lowpass = 0, .invert = true};
   cases[3] = {.what = "AC-coupled input", .highpass = 400};
   cases[4] = {.what = "dull", .lowpass = 1000};
@@ -165,9 +154,9 @@ TEST_F(RecoveryTest, TheLogSaysWhatWasRepairedAndHow) {
   const auto result = Decode({"-I", "-A", "-L:run.log", "tape.wav"});
   EXPECT_EQ(ReadBytes("HARD_TAP.D64"), disk_);
   const std::string log = testing_support::ReadText("RUN.LOG");
-  for (const char* text : {"\r\nRecovery: the recording is read inverted\r\n",
-                           " failed its check byte", " repaired: byte ",
-                           "\r\nRecovery: the disk's CRC proves its 3 segments\r\n"}) {
+  for (const char* text :
+       {"\r\nRecovery: the recording is read inverted\r\n", " failed its check byte",
+        " repaired: byte ", "\r\nRecovery: the disk's CRC proves its 3 segments\r\n"}) {
     EXPECT_NE(log.find(text), std::string::npos) << text << "\n" << log;
   }
   // On the screen, the report of a disk that went well.

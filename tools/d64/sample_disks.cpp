@@ -156,10 +156,10 @@ std::vector<uint8_t> Flasher() {
 // each ended by a carriage return, behind a load address.
 std::vector<uint8_t> Letter(std::mt19937& random, size_t bytes) {
   static const char* const kWords[] = {
-      "THE",   "TAPE", "DISK",  "DEAR",    "FRIEND", "WRITE",  "SOON",  "GAME",  "HIGH",
-      "SCORE", "AND",  "OF",    "TO",      "WE",     "PLAYED", "ALL",   "NIGHT", "YOUR",
-      "NEW",   "DEMO", "WORKS", "ON",      "MY",     "COMPUTER", "THANKS", "FOR", "SENDING",
-      "IT",    "IS",   "GREAT", "SEE",     "YOU",    "AT",     "CLUB",  "NEXT",  "WEEK",
+      "THE",   "TAPE", "DISK",  "DEAR", "FRIEND", "WRITE",    "SOON",   "GAME",  "HIGH",
+      "SCORE", "AND",  "OF",    "TO",   "WE",     "PLAYED",   "ALL",    "NIGHT", "YOUR",
+      "NEW",   "DEMO", "WORKS", "ON",   "MY",     "COMPUTER", "THANKS", "FOR",   "SENDING",
+      "IT",    "IS",   "GREAT", "SEE",  "YOU",    "AT",       "CLUB",   "NEXT",  "WEEK",
   };
   std::vector<uint8_t> text{0x00, 0x40};  // load address $4000
   size_t column = 0;

@@ -88,10 +88,9 @@ Tape BuildTape(std::span<const std::vector<uint8_t>> images, const TapeLayout& l
     for (int segment = 1; segment <= kSegmentCount; ++segment) {
       if (IsDropped(damage, disk, segment)) continue;
       const std::vector<uint8_t>& data = segments[static_cast<size_t>(segment) - 1];
-      tape.push_back({SegmentBits(data, NameOf(damage, disk, segment), layout,
-                                  FlipsOf(damage, disk, segment)),
-                      layout.gap_seconds,
-                      DropoutsOf(damage, disk, segment, layout, data.size() + 2)});
+      tape.push_back(
+          {SegmentBits(data, NameOf(damage, disk, segment), layout, FlipsOf(damage, disk, segment)),
+           layout.gap_seconds, DropoutsOf(damage, disk, segment, layout, data.size() + 2)});
     }
   }
   return tape;

@@ -195,7 +195,7 @@ struct SignalOptions {
   // The filtered wave is cut at this level, as by an overdriven amplifier;
   // 0 = not cut. The sound card cuts at full scale in any case.
   double clip = 0;
-  double speed = 1;  // tape speed: above 1 every cycle is shorter
+  double speed = 1;        // tape speed: above 1 every cycle is shorter
   double wow_percent = 0;  // slow speed change, depth in percent
   double wow_hz = 0.5;
   double flutter_percent = 0;  // fast speed change

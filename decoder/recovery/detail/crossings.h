@@ -97,7 +97,8 @@ class CrossingDetector {
     }
     // Frame i - 1 of the scan is frame frame_ + i - 1 of the recording; a
     // crossing between frames k - 1 and k lies at frame_ + k - 2 + part.
-    if (candidate_at >= 0) candidate_ = static_cast<double>(frame_ + candidate_at - 2) + candidate_part;
+    if (candidate_at >= 0)
+      candidate_ = static_cast<double>(frame_ + candidate_at - 2) + candidate_part;
     sum_ = sum;
     index_ = index;
     averaged_before_ = averaged_before;
@@ -108,7 +109,8 @@ class CrossingDetector {
     if (crossed_) {
       Confirm(!high, before < 0 ? -before : before);
     } else if (frame_ - last_crossing_ > quiet_frames_) {
-      const int64_t from = std::max(last_crossing_ + quiet_frames_, frame_ - static_cast<int64_t>(i));
+      const int64_t from =
+          std::max(last_crossing_ + quiet_frames_, frame_ - static_cast<int64_t>(i));
       Quiet(frame_ - from);
     }
     return i;

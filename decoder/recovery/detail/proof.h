@@ -14,7 +14,7 @@ namespace decoder::recovery {
 // How much work a disk may cost before it is given up.
 struct ProofBudget {
   size_t candidates = 30000;  // repairs looked at
-  size_t expansions = 6000;    // repairs expanded and their CRC taken
+  size_t expansions = 6000;   // repairs expanded and their CRC taken
   size_t combinations = 100000;
 };
 

@@ -13,9 +13,9 @@ namespace decoder::recovery {
 // Where the wave was lost within the data: how many bits it held is known
 // only from its length.
 struct DataGap {
-  size_t bit = 0;      // the first bit it stands for, in the reading
-  size_t filled = 0;   // bits put in for it in the reading
-  size_t fewest = 0;   // the bits it can have held
+  size_t bit = 0;     // the first bit it stands for, in the reading
+  size_t filled = 0;  // bits put in for it in the reading
+  size_t fewest = 0;  // the bits it can have held
   size_t most = 0;
   double frames = 0;
   double short_frames = 0;
@@ -34,8 +34,7 @@ struct SegmentRead {
 // Reads a data field of size + 1 bytes and its check byte from the source,
 // and a few bits more, for gaps that held more bits than their first guess;
 // with progress, the figure of "Decoding segment" as it goes.
-SegmentRead ReadDataField(Decoder& d, BitSource& source, int polarity, int32_t size,
-                          bool progress);
+SegmentRead ReadDataField(Decoder& d, BitSource& source, int polarity, int32_t size, bool progress);
 
 // The bytes of a reading taken as it stands: the data field and the check byte.
 std::vector<uint8_t> BytesOf(const SegmentRead& read);

@@ -18,7 +18,7 @@ struct DiskSegment {
   SegmentRead read;
   std::vector<uint8_t> bytes;    // the data field and check byte as recovery has them now
   std::vector<uint8_t> written;  // what went into the segment buffer and so into the image
-  bool check_held = false;     // as read
+  bool check_held = false;       // as read
   int polarity = 0;
   // Where its type-0 sync mark ended, and what the source had learnt there:
   // a retry starts from them.

@@ -1,19 +1,17 @@
 // Frames at the recording's full precision, for recovery: a 16-bit sample
 // keeps its low byte, and the two channels of a stereo file are added. Every
-// format comes out on one scale, about -65536 to 65535 at full scale.
+// format comes out on one scale, about -65536 to 65535 at full scale. Whole
+// frames are taken from the read buffer as the faithful detector takes them.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
-#include "decoder/frame/frame.h"
+#include "decoder/signal/detail/frames.h"
 
 namespace decoder::recovery {
 
 template <bool kStereo, bool kSixteen>
-struct WideFrames {
-  static constexpr unsigned kBytes = (kStereo ? 2 : 1) * (kSixteen ? 2 : 1);
-
+struct WideFrames : decoder::detail::Frames<kStereo, kSixteen> {
   static int32_t Sample16(const uint8_t* p) {
     return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
   }
@@ -22,19 +20,6 @@ struct WideFrames {
     if constexpr (kSixteen) return 2 * Sample16(p);
     if constexpr (kStereo) return (p[0] + p[1] - 256) * 256;
     return (p[0] - 128) * 512;
-  }
-
-  // Frames that can be taken straight from the read buffer: at least one
-  // byte stays, so that only a byte-by-byte read brings a refill or the end.
-  static size_t Whole(const Reader& r) {
-    return r.BytesLeft > kBytes ? (r.BytesLeft - 1u) / kBytes : 0;
-  }
-  static const uint8_t* Next(const Reader& r) { return r.ReadBuffer.get() + r.ReadIndex; }
-  static void Take(Reader& r, size_t n) {
-    const auto bytes = static_cast<uint16_t>(n * kBytes);
-    r.ReadIndex = static_cast<uint16_t>(r.ReadIndex + bytes);
-    r.BytesLeft = static_cast<uint16_t>(r.BytesLeft - bytes);
-    r.BytesRead += bytes;
   }
 };
 

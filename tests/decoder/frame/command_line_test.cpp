@@ -94,9 +94,9 @@ TEST(ParseCommandLine, SetsTheFlagsAndNames) {
 
 TEST(ParseCommandLine, TurnsRecoveryOnInAnyCaseAndPlace) {
   EXPECT_FALSE(Parse({"x.wav"}).settings.Recover);
-  for (const auto& args : {std::vector<std::string>{"-A", "x.wav"},
-                           std::vector<std::string>{"x.wav", "!a"},
-                           std::vector<std::string>{"-i", "-a", "-T3", "x.wav"}}) {
+  for (const auto& args :
+       {std::vector<std::string>{"-A", "x.wav"}, std::vector<std::string>{"x.wav", "!a"},
+        std::vector<std::string>{"-i", "-a", "-T3", "x.wav"}}) {
     const Parsed p = Parse(args);
     EXPECT_EQ(p.result, CommandLine::kDecode) << args[0];
     EXPECT_TRUE(p.settings.Recover) << args[0];

@@ -178,14 +178,15 @@ TEST_F(DriverTest, TheSummaryNamesEveryOptionInForce) {
 
 TEST_F(DriverTest, TheSummarySaysRecoveryIsOnAndWhoseThresholdCounts) {
   ASSERT_EQ(Run({"tape.raw", "-A"}), 0);
-  EXPECT_EQ(Lines(lines().begin() + 1, lines().begin() + 3),
-            (Lines{"Using volume treshold: 0",
-                   "Recovery mode (-A): damaged recordings are repaired"}));
+  EXPECT_EQ(
+      Lines(lines().begin() + 1, lines().begin() + 3),
+      (Lines{"Using volume treshold: 0", "Recovery mode (-A): damaged recordings are repaired"}));
   mh_.console.lines.clear();
   ASSERT_EQ(Run({"tape.raw", "-A", "-T3"}), 0);
-  EXPECT_EQ(Lines(lines().begin() + 1, lines().begin() + 4),
-            (Lines{"Using volume treshold: 3", "If loading persistently fails, try volume treshold 0.",
-                   "Recovery mode (-A): it chooses its own threshold, not -T"}));
+  EXPECT_EQ(
+      Lines(lines().begin() + 1, lines().begin() + 4),
+      (Lines{"Using volume treshold: 3", "If loading persistently fails, try volume treshold 0.",
+             "Recovery mode (-A): it chooses its own threshold, not -T"}));
 }
 
 TEST_F(DriverTest, WithLabelNamingTheSaveAsNameIsNotMentioned) {

@@ -29,7 +29,7 @@ TEST(SyncMarks, AreTakenWithUpToFourWrongBitsButTheirTypeExact) {
     std::initializer_list<int> flipped;  // bit 0 is the mark's last bit
     int wrong;
   } cases[] = {
-      {{}, 0}, {{79}, 1}, {{8, 30, 50, 79}, 4}, {{8, 30, 50, 70, 79}, -1},
+      {{}, 0},   {{79}, 1}, {{8, 30, 50, 79}, 4}, {{8, 30, 50, 70, 79}, -1},
       {{1}, -1},  // the type byte: 2 for 0
       {{7}, -1},
   };
@@ -51,15 +51,12 @@ TEST(VolumeNames, AreTakenWithAFewWrongBitsAndAnUnmistakableDigit) {
     int segment;
     int wrong;
   } cases[] = {
-      {"RUZ_VOLUME_1", true, 1, 0},
-      {"RUZ_VOLUME_3", true, 3, 0},
-      {"RUZ_WOLUME_2", true, 2, 1},    // V (56) read as W (57)
-      {"RUZ_VOLUME_2 \x01", true, 2, 2},
-      {"RUZ_VOLUME_\x32", true, 2, 0},
+      {"RUZ_VOLUME_1", true, 1, 0},      {"RUZ_VOLUME_3", true, 3, 0},
+      {"RUZ_WOLUME_2", true, 2, 1},  // V (56) read as W (57)
+      {"RUZ_VOLUME_2 \x01", true, 2, 2}, {"RUZ_VOLUME_\x32", true, 2, 0},
       {"RUZ_VOLUME_\x72", true, 2, 1},  // one bit from 2 alone
       {"RUZ_VOLUME_0", false, 0, 0},    // one bit from both 1 and 2
-      {"RUZ_VOLUME_4", false, 0, 0},
-      {"GAMES", false, 0, 0},
+      {"RUZ_VOLUME_4", false, 0, 0},     {"GAMES", false, 0, 0},
       {"BUZ_WOLUMD_1~~~~", false, 1, 0},
   };
   for (const Case& c : cases) {
