@@ -2,6 +2,7 @@
 #include "decoder/brindlex.h"
 
 #include "decoder/frame/frame.h"
+#include "decoder/info/info.h"
 #include "decoder/recovery/recovery.h"
 #include "decoder/signal/signal.h"
 #include "decoder/tape/tape.h"
@@ -48,7 +49,7 @@ Stages WireStages(Brindlex& b) {
   s.NameImageFile = [&d] { return NameImageFile(d); };
   s.ExpandSegment = [&d](uint8_t segment, uint32_t& crc) { return ExpandSegment(d, segment, crc); };
   s.CheckImageCrc = [&d](uint32_t crc) { CheckImageCrc(d, crc); };
-  s.ShowInfoScreen = [] {};
+  s.ShowInfoScreen = [&d] { ShowInfoScreen(d); };
   return s;
 }
 

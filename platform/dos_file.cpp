@@ -2,11 +2,13 @@
 #include "platform/dos_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 namespace platform {
@@ -26,6 +28,29 @@ bool ParentExists(const std::string& path) {
 int ErrorFor(int err_no, const std::string& path) {
   if (err_no == ENOENT && !ParentExists(path)) return dos::kPathNotFound;
   return DosErrorCode(err_no);
+}
+
+// A name beside path that only this process uses.
+std::string PrivateName(const std::string& path, int attempt) {
+  const size_t slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  return dir + ".brindlex-" + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
+}
+
+// Removes path when it is a leftover temporary file that no run holds: ours,
+// a plain file, not locked. It is removed while locked, so that no other run
+// can take it in the meantime.
+bool RemoveLeftover(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat held {};
+  struct stat named {};
+  const bool removed = fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == geteuid() &&
+                       flock(fd, LOCK_EX | LOCK_NB) == 0 && lstat(path.c_str(), &named) == 0 &&
+                       named.st_dev == held.st_dev && named.st_ino == held.st_ino &&
+                       ::unlink(path.c_str()) == 0;
+  ::close(fd);
+  return removed;
 }
 
 }  // namespace
@@ -89,13 +114,48 @@ int DosFile::Open(std::string_view name, int flags) {
 }
 
 int DosFile::OpenRead(std::string_view name) {
-  return Open(name, O_RDONLY);
+  // Without waiting: opening a pipe that nobody writes to would block.
+  const int r = Open(name, O_RDONLY | O_NONBLOCK);
+  if (r == dos::kOk) fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  return r;
 }
 int DosFile::OpenReadWrite(std::string_view name) {
   return Open(name, O_RDWR);
 }
 int DosFile::Create(std::string_view name) {
   return Open(name, O_RDWR | O_CREAT | O_TRUNC);
+}
+
+int DosFile::CreateTemporary(std::string_view name) {
+  Close();
+  const std::string path = ResolveName(name);
+  // Made and locked under a private name first, then given the name without
+  // replacing anything: another run never sees it unlocked.
+  int fd = -1;
+  std::string hidden;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    hidden = PrivateName(path, attempt);
+    fd = ::open(hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return ErrorFor(errno, hidden);
+  }
+  if (fd < 0) return dos::kAccessDenied;
+  flock(fd, LOCK_EX | LOCK_NB);  // a file system without locks still gets its file
+  int r = RenameFile(hidden, path);
+  if (r == dos::kAccessDenied && RemoveLeftover(path)) r = RenameFile(hidden, path);
+  if (r == dos::kAccessDenied && FileExists(path)) r = dos::kWriteProtected;  // in use
+  if (r != dos::kOk) {
+    ::unlink(hidden.c_str());
+    ::close(fd);
+    return r;
+  }
+  fd_ = fd;
+  name_ = name;
+  return dos::kOk;
+}
+
+bool DosFile::IsRegular() const {
+  struct stat st {};
+  return fd_ >= 0 && fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 void DosFile::Close() {
@@ -141,6 +201,11 @@ void DosFile::Seek(int64_t offset) {
   if (::lseek(fd_, offset, SEEK_SET) < 0) throw RuntimeError{dos::kReadError};
 }
 
+void DosFile::Truncate() {
+  if (::ftruncate(fd_, 0) != 0) throw RuntimeError{dos::kWriteError};
+  Seek(0);
+}
+
 int DeleteFile(std::string_view name) {
   const std::string path = ResolveName(name);
   struct stat st {};
@@ -165,6 +230,17 @@ int RenameFile(std::string_view from, std::string_view to) {
   struct stat st {};
   if (lstat(target.c_str(), &st) == 0) return dos::kAccessDenied;
   return ::rename(source.c_str(), target.c_str()) == 0 ? dos::kOk : ErrorFor(errno, target);
+}
+
+std::optional<FileId> IdentifyFile(std::string_view name) {
+  struct stat st {};
+  if (stat(ResolveName(name).c_str(), &st) != 0) return std::nullopt;
+  return FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+bool FileExists(std::string_view name) {
+  struct stat st {};
+  return lstat(ResolveName(name).c_str(), &st) == 0;
 }
 
 std::string CurrentDirectory() {

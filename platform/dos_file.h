@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,17 @@ struct RuntimeError {
 // The DOS error code for an errno value.
 int DosErrorCode(int err_no);
 
+// What tells two names of one file apart from names of two files.
+struct FileId {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+// What a DOS error code means, as an I/O error report says it: "File not
+// found", ...; "I/O error N" for a code without a text of its own.
+std::string DosErrorText(int code);
+
 // The host path for a DOS-style name. "\" and "/" both separate directories;
 // each part matches an existing entry exactly if it can, else regardless of
 // case; a part that matches nothing is kept as written, for files to create.
@@ -51,9 +63,16 @@ class DosFile {
   int OpenReadWrite(std::string_view name);
   // Creates the file, or empties an existing one, for reading and writing.
   int Create(std::string_view name);
+  // Creates a temporary file of this run's own: never an existing file, never
+  // through a link, and locked while it is open, so that another run sees it
+  // in use. A leftover of a run that ended without removing it (ours, not
+  // locked, not a link) is replaced. 150 when the name is in use.
+  int CreateTemporary(std::string_view name);
   void Close();
 
   bool IsOpen() const { return fd_ >= 0; }
+  // A plain file, not a pipe, a device or a directory.
+  bool IsRegular() const;
   const std::string& name() const { return name_; }
   void Rename(std::string_view name) { name_ = name; }
 
@@ -65,12 +84,19 @@ class DosFile {
   // Writes what fits: fewer bytes than asked when the disk is full.
   size_t WriteSome(const void* data, size_t size);
   void Seek(int64_t offset);
+  // Empties the file and goes back to its start.
+  void Truncate();
 
  private:
   int Open(std::string_view name, int flags);
   int fd_ = -1;
   std::string name_;
 };
+
+// The file a name leads to, links followed; nothing when there is none.
+std::optional<FileId> IdentifyFile(std::string_view name);
+// Whether a directory entry of that name exists (a link counts as one).
+bool FileExists(std::string_view name);
 
 // Returns 0 or the DOS error code.
 int DeleteFile(std::string_view name);

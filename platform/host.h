@@ -9,6 +9,7 @@
 #include "platform/dos_file.h"
 #include "platform/keyboard.h"
 #include "platform/plain_console.h"
+#include "platform/sound_out.h"
 #include "platform/speaker.h"
 #include "platform/text_screen.h"
 #include "platform/ticks.h"
@@ -22,7 +23,13 @@ struct Host {
   Speaker& speaker;
   // Set in plain mode: lines and answers go through it instead of the screen.
   PlainConsole* plain = nullptr;
+  // The sampled-sound output that stands in for a Sound Blaster; none in plain mode.
+  SoundOut* sound = nullptr;
 };
+
+// At the start of a program: a closed standard input, output or error is
+// opened on /dev/null, and writing to a closed pipe is no longer fatal.
+void ClaimStandardStreams();
 
 // The host of a real run: the terminal when standard input and output are
 // both terminals, plain mode otherwise; the real clock; the sound card.

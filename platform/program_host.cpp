@@ -13,9 +13,12 @@ struct ProgramHost::Parts {
   NoKeyboard no_keys;
   StdioConsole console;
   std::unique_ptr<Speaker> speaker;
+  std::unique_ptr<SoundOut> sound;
 };
 
-ProgramHost::ProgramHost() : parts_(std::make_unique<Parts>()) {
+ProgramHost::ProgramHost() {
+  ClaimStandardStreams();  // before anything opens a file
+  parts_ = std::make_unique<Parts>();
   Parts& p = *parts_;
   const bool terminal = Terminal::Available();
   // The alert calls the user back to the keyboard: with none (standard input
@@ -33,7 +36,9 @@ ProgramHost::ProgramHost() : parts_(std::make_unique<Parts>()) {
   }
   if (terminal) {
     p.terminal = std::make_unique<Terminal>(p.screen);
-    host_.reset(new Host{p.screen, p.terminal->keyboard(), p.ticks, *p.speaker, nullptr});
+    p.sound = OpenSoundOut();
+    host_.reset(
+        new Host{p.screen, p.terminal->keyboard(), p.ticks, *p.speaker, nullptr, p.sound.get()});
   } else {
     host_.reset(new Host{p.screen, p.no_keys, p.ticks, *p.speaker, &p.console});
   }

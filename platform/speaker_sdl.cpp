@@ -1,88 +1,29 @@
 // The speaker's tone through SDL2 audio, with the terminal bell as fallback.
 // SDL2 and the audio libraries behind it are loaded at the first tone, not at
 // the program's start: most runs sound once at their end, if at all.
-#include <SDL.h>
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
 
+#include "platform/detail/sdl_audio.h"
 #include "platform/speaker.h"
 
 namespace platform {
 
 namespace {
 
+using detail::SdlAudio;
+
 constexpr int kRateHz = 44100;
 constexpr int16_t kAmplitude = 6000;
-
-// Runs f with standard error sent nowhere: audio back ends report missing
-// cards there, which would spoil the screen.
-template <typename F>
-auto Quietly(F f) {
-  const int saved = dup(STDERR_FILENO);
-  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-  auto result = f();
-  if (saved >= 0) {
-    dup2(saved, STDERR_FILENO);
-    close(saved);
-  }
-  if (null >= 0) close(null);
-  return result;
-}
-
-// The few SDL2 audio functions the speaker calls, from the library loaded at
-// run time.
-class SdlAudio {
- public:
-  bool Load() {
-    handle_ = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    return handle_ != nullptr && Find(InitSubSystem, "SDL_InitSubSystem") &&
-           Find(QuitSubSystem, "SDL_QuitSubSystem") &&
-           Find(OpenAudioDevice, "SDL_OpenAudioDevice") &&
-           Find(CloseAudioDevice, "SDL_CloseAudioDevice") &&
-           Find(PauseAudioDevice, "SDL_PauseAudioDevice");
-  }
-  ~SdlAudio() {
-    if (handle_ != nullptr) dlclose(handle_);
-  }
-
-  decltype(&SDL_InitSubSystem) InitSubSystem = nullptr;
-  decltype(&SDL_QuitSubSystem) QuitSubSystem = nullptr;
-  decltype(&SDL_OpenAudioDevice) OpenAudioDevice = nullptr;
-  decltype(&SDL_CloseAudioDevice) CloseAudioDevice = nullptr;
-  decltype(&SDL_PauseAudioDevice) PauseAudioDevice = nullptr;
-
- private:
-  template <typename Function>
-  bool Find(Function& f, const char* name) {
-    f = reinterpret_cast<Function>(dlsym(handle_, name));
-    return f != nullptr;
-  }
-  void* handle_ = nullptr;
-};
 
 class SdlSpeaker : public Speaker {
  public:
   ~SdlSpeaker() override {
-    if (device_ != 0) sdl_.CloseAudioDevice(device_);
-    if (initialised_) sdl_.QuitSubSystem(SDL_INIT_AUDIO);
+    if (device_ != 0) sdl_.CloseOutput(device_);
   }
 
   bool Open() {
     if (!sdl_.Load()) return false;
-    initialised_ = Quietly([&] { return sdl_.InitSubSystem(SDL_INIT_AUDIO); }) == 0;
-    if (!initialised_) return false;
-    SDL_AudioSpec want{};
-    want.freq = kRateHz;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 512;
-    want.callback = &SdlSpeaker::Fill;
-    want.userdata = this;
-    device_ = Quietly([&] { return sdl_.OpenAudioDevice(nullptr, 0, &want, &spec_, 0); });
+    device_ = sdl_.OpenMonoOutput(kRateHz, 512, &SdlSpeaker::Fill, this, spec_);
     return device_ != 0;
   }
 
@@ -117,7 +58,6 @@ class SdlSpeaker : public Speaker {
   }
 
   SdlAudio sdl_;
-  bool initialised_ = false;
   SDL_AudioDeviceID device_ = 0;
   SDL_AudioSpec spec_{};
   std::atomic<unsigned> hz_{0};

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -38,6 +39,11 @@ struct SignalState {
   std::atomic<bool> redraw{false};
   termios saved{};
   termios raw{};
+  // The window's size before the program asked it to grow, as the request
+  // that gives that size back, sent on leaving once the window was asked.
+  char size_back[32] = {};
+  size_t size_back_length = 0;
+  std::atomic<bool> asked_to_resize{false};
 };
 SignalState g_signal_state;
 
@@ -56,6 +62,9 @@ void WriteAll(int fd, const char* data, size_t size) {
 
 void GiveBack() {
   WriteAll(STDOUT_FILENO, kLeave, sizeof kLeave - 1);
+  if (g_signal_state.asked_to_resize.load()) {
+    WriteAll(STDOUT_FILENO, g_signal_state.size_back, g_signal_state.size_back_length);
+  }
   tcsetattr(STDIN_FILENO, TCSADRAIN, &g_signal_state.saved);
 }
 
@@ -155,6 +164,7 @@ struct Terminal::Impl {
         painter.Invalidate();
       }
       const std::string out = painter.Paint(screen.Image(), columns, rows);
+      if (painter.asked_to_resize()) g_signal_state.asked_to_resize.store(true);
       if (!out.empty()) Out(out);
       stop_signal.wait_for(lock, std::chrono::milliseconds(kFrameMs));
     }
@@ -242,6 +252,12 @@ Terminal::Terminal(TextScreen& screen) : impl_(std::make_unique<Impl>(screen)) {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   g_signal_state.raw = raw;
+  int columns = 80, rows = 25;
+  TerminalSize(columns, rows);
+  const std::string size_back = ResizeRequest(columns, rows);
+  g_signal_state.size_back_length = std::min(size_back.size(), sizeof g_signal_state.size_back);
+  std::memcpy(g_signal_state.size_back, size_back.data(), g_signal_state.size_back_length);
+  g_signal_state.asked_to_resize.store(false);
   if (pipe(t.wake_pipe) != 0) t.wake_pipe[0] = t.wake_pipe[1] = -1;
   t.InstallSignals();
   TakeOver();

@@ -183,6 +183,14 @@ void TextScreen::SetRowAttr(int row, uint8_t attr) {
   Touch();
 }
 
+void TextScreen::AskForWindow(int columns, int rows) {
+  std::lock_guard lock(mutex_);
+  wanted_columns_ = columns;
+  wanted_rows_ = rows;
+  ++window_requests_;
+  Touch();
+}
+
 Cell TextScreen::At(int column, int row) const {
   std::lock_guard lock(mutex_);
   if (column < 1 || column > columns_ || row < 1 || row > rows_) return Cell{};
@@ -210,6 +218,9 @@ ScreenImage TextScreen::Image() const {
   const int start = cursor_start_ & 0x1F;
   image.cursor_visible = (cursor_start_ & 0x20) == 0 && start <= cursor_end_;
   image.cursor_block = cursor_end_ - start + 1 >= height / 2;
+  image.wanted_columns = wanted_columns_;
+  image.wanted_rows = wanted_rows_;
+  image.window_requests = window_requests_;
   image.version = version_;
   return image;
 }

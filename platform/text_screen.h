@@ -43,6 +43,10 @@ struct ScreenImage {
   int cursor_row = 1;
   bool cursor_visible = true;
   bool cursor_block = false;
+  // The window size asked for last (0 when none), and how many times one was asked for.
+  int wanted_columns = 0;
+  int wanted_rows = 0;
+  uint32_t window_requests = 0;
   uint64_t version = 0;  // changes whenever anything above changes
 };
 
@@ -97,6 +101,10 @@ class TextScreen {
   void PutCells(int column, int row, std::span<const Cell> cells);
   void SetRowAttr(int row, uint8_t attr);
 
+  // Asks whatever shows the screen for a window of at least this many
+  // columns and rows, as a DOS program asks the user to switch to full screen.
+  void AskForWindow(int columns, int rows);
+
   Cell At(int column, int row) const;
   // The characters of one row, trailing blanks included.
   std::string RowText(int row) const;
@@ -121,6 +129,9 @@ class TextScreen {
   int row_ = 1;
   uint8_t cursor_start_ = 14;
   uint8_t cursor_end_ = 15;
+  int wanted_columns_ = 0;
+  int wanted_rows_ = 0;
+  uint32_t window_requests_ = 0;
   uint64_t version_ = 1;
 };
 

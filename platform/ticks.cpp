@@ -6,9 +6,10 @@
 
 namespace platform {
 
-void TickSource::InstallHandler(std::function<void()> handler) {
+std::function<void()> TickSource::InstallHandler(std::function<void()> handler) {
   std::lock_guard lock(handler_mutex_);
-  handler_ = std::move(handler);
+  std::swap(handler_, handler);
+  return handler;
 }
 
 void TickSource::Advance() {

@@ -21,9 +21,11 @@ class TickSource {
   uint32_t Ticks() const noexcept { return count_.load(std::memory_order_relaxed); }
   // Pauses the caller for about this many milliseconds.
   virtual void Delay(std::chrono::milliseconds ms) = 0;
-  // Runs handler on every tick from now on (an empty handler removes it). The
-  // handler runs on the tick's own thread and must not block for long.
-  void InstallHandler(std::function<void()> handler);
+  // Runs handler on every tick from now on (an empty handler removes it) and
+  // returns the one that ran before, for the new one to chain to. The handler
+  // runs on the tick's own thread and must not block for long; installing
+  // waits until a handler that is running has returned.
+  std::function<void()> InstallHandler(std::function<void()> handler);
 
  protected:
   void Advance();

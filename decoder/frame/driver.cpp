@@ -146,7 +146,8 @@ int RunDecoder(Decoder& d, const Stages& stages, const std::vector<std::string>&
   }
   run.SegmentBuffer.assign(kSegmentBufferSize, 0);
   if (s.LogName != kNoLog) {
-    if (CreateOutputFile(d.out.LogFile, true, s.LogName, s.LongNames) != platform::dos::kOk) {
+    if (NamesSoundFile(d, s.LogName) ||
+        CreateOutputFile(d.out.LogFile, true, s.LogName, s.LongNames) != platform::dos::kOk) {
       ConsoleLine(d, "Error: Could not create log file");
       return 0;
     }

@@ -134,6 +134,13 @@ void SeekSound(Reader& r, int64_t position);
 // be replaced (or access is denied), or another DOS error code.
 int CreateOutputFile(platform::DosFile& file, bool overwrite, std::string_view name,
                      bool long_names);
+// Creates a temporary file of this run's own (see DosFile::CreateTemporary)
+// under name or, while that is in use by another run, the next free variant
+// of it: the number at the end of its name part counted up. file.name() is
+// the name taken. 0 or the DOS error code.
+int CreateTemporaryFile(platform::DosFile& file, std::string_view name);
+// Whether name leads to the sound file being read: it is never written to.
+bool NamesSoundFile(const Decoder& d, std::string_view name);
 // Deletes any target, renames source to target; file then names the target.
 bool ReplaceFile(platform::DosFile& file, std::string_view source, std::string_view target,
                  bool long_names);

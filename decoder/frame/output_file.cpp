@@ -1,4 +1,7 @@
-// Creating the log and the images, and giving an image its final name.
+// Creating the log, the images and the temporary files, and giving an image
+// its final name.
+#include <optional>
+
 #include "decoder/frame/frame.h"
 
 namespace decoder {
@@ -7,8 +10,11 @@ namespace {
 
 namespace dos = platform::dos;
 
-// The file that a long name is given to by renaming, in the current directory.
+// The file that a long name is given to by renaming, made in the directory of
+// the file to create, so that the rename never crosses file systems.
 constexpr char kTemporaryName[] = "!1z4x5v9.tmp";
+// How many variants of a temporary name are tried before giving up.
+constexpr int kTemporaryVariants = 1000;
 
 int CreateShortNamed(platform::DosFile& file, bool overwrite, std::string_view name) {
   platform::DosFile probe;
@@ -22,40 +28,52 @@ int CreateShortNamed(platform::DosFile& file, bool overwrite, std::string_view n
   return r;
 }
 
-// Opens the file that now carries the long name; failing here is the
-// run-time error stop.
-void OpenRenamed(platform::DosFile& file, std::string_view name) {
-  if (const int r = file.Create(ShortName(name)); r != dos::kOk) throw platform::RuntimeError{r};
+std::string DirectoryOf(std::string_view name) {
+  const std::string path = platform::ResolveName(name);
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 // A long name comes about by renaming an empty file, and the rename never
 // replaces a file: an existing one is reported, or deleted first when it may
-// be replaced.
+// be replaced. The temporary file stays open through the renames, so the
+// file opened is the one that now carries the name.
 int CreateLongNamed(platform::DosFile& file, bool overwrite, std::string_view name) {
-  {
-    platform::DosFile temporary;
-    if (const int r = temporary.Create(kTemporaryName); r != dos::kOk) {
-      throw platform::RuntimeError{r};
-    }
+  platform::DosFile temporary;
+  if (const int r = CreateTemporaryFile(temporary, DirectoryOf(name) + kTemporaryName);
+      r != dos::kOk) {
+    return r;
   }
-  int r = platform::RenameFile(kTemporaryName, name);
-  if (r == dos::kOk) {
-    OpenRenamed(file, name);
-    return dos::kOk;
-  }
+  const std::string temporary_name = temporary.name();
+  int r = platform::RenameFile(temporary_name, name);
   if (r == dos::kAccessDenied && overwrite) {
     if (platform::DeleteFile(ShortName(name)) != dos::kOk) {
-      platform::DeleteFile(kTemporaryName);
+      platform::DeleteFile(temporary_name);
       return dos::kAccessDenied;
     }
-    r = platform::RenameFile(kTemporaryName, name);
-    if (r == dos::kOk) {
-      OpenRenamed(file, name);
-      return dos::kOk;
-    }
+    r = platform::RenameFile(temporary_name, name);
   }
-  platform::DeleteFile(kTemporaryName);
-  return r;
+  if (r != dos::kOk) {
+    platform::DeleteFile(temporary_name);
+    return r;
+  }
+  temporary.Rename(ShortName(name));
+  file = std::move(temporary);
+  return dos::kOk;
+}
+
+// The name with the number at the end of its name part raised by n:
+// temp9876.d64, temp9877.d64, ...
+std::string TemporaryVariant(std::string_view name, int n) {
+  if (n == 0) return std::string(name);
+  const size_t start = name.find_last_of("\\/") + 1;  // npos + 1 is 0
+  const size_t dot = name.find('.', start);
+  const size_t end = dot == std::string_view::npos ? name.size() : dot;
+  size_t digits = end;
+  while (digits > start && name[digits - 1] >= '0' && name[digits - 1] <= '9') --digits;
+  const long number = digits < end ? std::stol(std::string(name.substr(digits, end - digits))) : 0;
+  return std::string(name.substr(0, digits)) + std::to_string(number + n) +
+         std::string(name.substr(end));
 }
 
 }  // namespace
@@ -64,6 +82,19 @@ int CreateOutputFile(platform::DosFile& file, bool overwrite, std::string_view n
                      bool long_names) {
   return long_names ? CreateLongNamed(file, overwrite, name)
                     : CreateShortNamed(file, overwrite, name);
+}
+
+int CreateTemporaryFile(platform::DosFile& file, std::string_view name) {
+  for (int n = 0; n < kTemporaryVariants; ++n) {
+    const int r = file.CreateTemporary(TemporaryVariant(name, n));
+    if (r != dos::kWriteProtected) return r;  // anything but a name in use
+  }
+  return dos::kWriteProtected;
+}
+
+bool NamesSoundFile(const Decoder& d, std::string_view name) {
+  const std::optional<platform::FileId> target = platform::IdentifyFile(name);
+  return target && target == platform::IdentifyFile(d.settings.SoundFileName);
 }
 
 bool ReplaceFile(platform::DosFile& file, std::string_view source, std::string_view target,

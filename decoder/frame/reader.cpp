@@ -9,7 +9,9 @@ namespace decoder {
 bool OpenReader(Reader& r, std::string_view name) {
   r.ReadBuffer = std::make_unique<uint8_t[]>(Reader::ReadBufferSize);
   // Read only: a write-protected recording must open as well as any other.
-  if (r.file.OpenRead(name) != platform::dos::kOk) {
+  // Only a plain file has a size to read up to: a pipe or a device is refused.
+  if (r.file.OpenRead(name) != platform::dos::kOk || !r.file.IsRegular()) {
+    r.file.Close();
     r.ReadBuffer.reset();
     return false;
   }

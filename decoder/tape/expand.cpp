@@ -10,13 +10,21 @@ constexpr int64_t kLabelOffset = 91536;  // track 18, sector 0, byte 144
 constexpr size_t kLabelSize = 23;        // name, fillers, identifier, format marker
 
 void NameAfterLabel(Decoder& d) {
-  std::string label = ReadDiskLabel(d);
-  d.run.ImageFile.Close();
-  d.run.ImageFileOpen = false;
-  label += ".D64";
+  std::string label = ReadDiskLabel(d) + ".D64";
+  if (NamesSoundFile(d, label)) {
+    // The image keeps its temporary name, and the CRC check reads it there.
+    ReportLine(d, kSoundFileRefused + label);
+    d.run.ImageFile.Close();
+    d.run.ImageFileOpen = false;
+    return;
+  }
+  // Renamed while still open: the temporary file stays locked, so another
+  // run cannot take it, until it has its name.
   if (!ReplaceFile(d.run.ImageFile, d.settings.ImageName, label, d.settings.LongNames)) {
     ReportLine(d, "File creation error when creating " + label);
   }
+  d.run.ImageFile.Close();
+  d.run.ImageFileOpen = false;
   d.settings.ImageName = label;
   ReportLine(d, d.settings.ImageName + " image name extracted from disk label.");
 }

@@ -27,13 +27,11 @@ bool InputEnded(const Decoder& d) {
   return d.host.plain != nullptr && d.host.plain->Ended();
 }
 
-}  // namespace
-
-bool NameImageFile(Decoder& d) {
+// The first prompt, asked again while the name typed is refused. False when
+// a refused name is all the input had.
+bool AskImageName(Decoder& d, int column) {
   Settings& s = d.settings;
-  const int column = d.out.LineColumn;
-  if (s.NameFromLabel) s.ImageName = kLabelTemporary;
-  if (s.ImageName.empty()) {
+  for (;;) {
     Prompt(d, "Please enter disk image name: " + s.DefaultImageName);
     s.ImageName = EditLine(d, s.DefaultImageName, 50, column + 30, d.out.LineRow);
     EndPrompt(d);
@@ -42,10 +40,50 @@ bool NameImageFile(Decoder& d) {
       const FileNameParts parts = SplitFileName(s.ImageName);
       s.ImageName = parts.name + parts.ext;
     }
+    if (!NamesSoundFile(d, s.ImageName)) return true;
+    if (InputEnded(d)) return false;  // the run ends, saying why
+    ReportLine(d, kSoundFileRefused + s.ImageName);
   }
-  const char* failure = nullptr;
-  int r = CreateOutputFile(d.run.ImageFile, s.OverwriteImages, s.ImageName, s.LongNames);
-  if (r == platform::dos::kAccessDenied) {
+}
+
+// Label naming writes the disk into a temporary file of the run's own. A disk
+// begun again after an error is written into the file it already has.
+int CreateLabelTemporary(Decoder& d) {
+  if (d.run.ImageFileOpen) {
+    d.run.ImageFile.Truncate();
+    return 0;
+  }
+  d.settings.ImageName = kLabelTemporary;
+  const int r = CreateTemporaryFile(d.run.ImageFile, kLabelTemporary);
+  if (r == 0) d.settings.ImageName = d.run.ImageFile.name();
+  return r;
+}
+
+// A refusal to create a file: the question is asked only when the file is
+// really there, not when the directory refuses a new one.
+bool Exists(int r, const std::string& name) {
+  return r == platform::dos::kAccessDenied && platform::FileExists(name);
+}
+
+}  // namespace
+
+bool NameImageFile(Decoder& d) {
+  Settings& s = d.settings;
+  const int column = d.out.LineColumn;
+  std::string failure;
+  int r = 0;
+  bool refused = false;  // the name leads to the sound file
+  if (s.NameFromLabel) {
+    r = CreateLabelTemporary(d);
+  } else {
+    refused = s.ImageName.empty() ? !AskImageName(d, column) : NamesSoundFile(d, s.ImageName);
+    if (!refused) {
+      r = CreateOutputFile(d.run.ImageFile, s.OverwriteImages, s.ImageName, s.LongNames);
+    }
+  }
+  if (refused) {
+    failure = kSoundFileRefused + s.ImageName;
+  } else if (Exists(r, s.ImageName)) {
     std::string answer;
     for (;;) {
       const std::string reply = UpperText(answer);
@@ -61,8 +99,13 @@ bool NameImageFile(Decoder& d) {
         d.host.screen.GotoXY(column + 30, d.out.LineRow);
         s.ImageName = ReadTextLine(d);
         EndPrompt(d);
+        if (NamesSoundFile(d, s.ImageName)) {
+          ReportLine(d, kSoundFileRefused + s.ImageName);
+          answer = "N";  // asked for another name again
+          continue;
+        }
         r = CreateOutputFile(d.run.ImageFile, false, s.ImageName, s.LongNames);
-        if (r == platform::dos::kAccessDenied) continue;
+        if (Exists(r, s.ImageName)) continue;
         if (r != 0) failure = "Could not create file.";
         break;
       }
@@ -72,11 +115,13 @@ bool NameImageFile(Decoder& d) {
       if (InputEnded(d)) answer = "n";
       EndPrompt(d);
     }
+  } else if (r == platform::dos::kAccessDenied) {
+    failure = "Could not create file.";
   } else if (r != 0) {
     failure = "Illegal filename, file not created.";
   }
   LogLine(d, s.ImageName + " entered as disk image name.");
-  if (failure != nullptr) {
+  if (!failure.empty()) {
     d.run.ErrorText = failure;
     return false;
   }

@@ -17,6 +17,8 @@ namespace decoder {
 
 constexpr uint32_t kImageSize = 174848;     // 683 sectors of 256 bytes
 constexpr int32_t kMaxSegmentSize = 65533;  // what the segment buffer holds after its size
+// An image name that leads to the recording being read is refused with this.
+constexpr char kSoundFileRefused[] = "Can't write to the sound file: ";
 
 // What the last header block said.
 struct Tape {

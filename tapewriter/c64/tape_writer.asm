@@ -1,108 +1,101 @@
 ; The cycle-exact tape writer.
 ;
-; Sends the bytes from ptr up to last, most significant bit first, one
-; waveform cycle a bit on the cassette write line: high for the first half,
-; low for the second; 179 + 179 clock cycles for a 0, 268 + 269 for a 1 (358
-; and 537 in all). Every path from one edge to the next takes exactly that
-; long: the numbers in the comments are cycles. Called with interrupts off and
-; the screen blanked; Y stays 0.
-
-; The high half, from the rising edge to the falling edge. Carry = the bit.
-!macro high_half {
-        lda #TAPE_HIGH          ; 2
-        sta PORT                ; 3   rising edge
-        bcs .long               ; 2 / 3
-        ldx #33                 ; 2
-        bit $ff                 ; 3
-        jmp .delay              ; 3   a 0: 10 before the loop
-.long   ldx #51                 ; 2
-        nop                     ; 2
-        nop                     ; 2   a 1: 9 before the loop
-.delay  dex                     ; 5 X - 1 in all
-        bne .delay
-        lda #TAPE_LOW           ; 2
-        sta PORT                ; 3   falling edge: 10 + 164 + 5 = 179, 9 + 254 + 5 = 268
-}
+; Sends leader zero bytes, then the bytes from ptr up to last, most
+; significant bit first, one wave a bit on the cassette write line: low for
+; 179 clock cycles, then high for 179 (a 0) or 358 (a 1), so 358 and 537 in
+; all. Both kinds share the low half, so the waves measure right from one
+; falling edge to the next as well as from one rising edge to the next: the
+; playback chain may turn either edge into the waveform's minimum. Every path
+; from one edge to the next takes exactly its time: the numbers in the
+; comments are cycles. The low half does all the bookkeeping. Called with
+; interrupts off, the screen blanked, the motor running and the line low.
 
 send_stream
-        ldy #0
-        lda (ptr),y
-        asl
-        sta shift
-        lda #7
-        sta bits
-.bit                            ; each of the first seven bits of a byte
-        +high_half
-        bcs .long_low           ; 2 / 3
-        ldx #29                 ; 2
-        nop                     ; 2
-        nop                     ; 2
-        nop                     ; 2
-        jmp .low_delay          ; 3   a 0: 13 before the loop
-.long_low
-        ldx #47                 ; 2
-        nop                     ; 2
-        nop                     ; 2
-        nop                     ; 2
-        nop                     ; 2   a 1: 13 before the loop
-.low_delay
-        dex                     ; 5 X - 1
-        bne .low_delay
-        asl shift               ; 5   carry = the next bit
+        ldy #0                  ; Y stays 0
+        lda #1
+        sta bits                ; the first wave fetches a byte
+.wave                           ; the falling edge: the low half begins
+        lda #TAPE_LOW           ; 2
+        sta PORT                ; 3   falling edge
         dec bits                ; 5
-        beq .last_bit           ; 2 / 3
-        nop                     ; 2
-        jmp .bit                ; 3   17, and 5 to the rising edge:
-                                ;     13 + 144 + 17 + 5 = 179, 13 + 234 + 17 + 5 = 269
-.last_bit                       ; the eighth bit; the next byte is fetched in its low half
-        nop                     ; 2
-        nop                     ; 2   coming from the beq: 10 + 3 + 4 = 17 as well
-        +high_half
-        bcs .long_last          ; 2 / 3
-        ldx #22                 ; 2
+        beq .fetch              ; 2 / 3
+        ldx #31                 ; 2   the same byte: 5 + 2 + 2 + 154 + 6 + 10 = 179
+-       dex                     ; 5 X - 1
+        bne -
         nop                     ; 2
         nop                     ; 2
         nop                     ; 2
-        jmp .last_delay         ; 3   13
-.long_last
-        ldx #40                 ; 2
-        nop                     ; 2
-        nop                     ; 2
-        nop                     ; 2
-        nop                     ; 2   13
-.last_delay
-        dex                     ; 5 X - 1
-        bne .last_delay
-        inc ptr                 ; 5
-        bne .no_carry           ; 3 / 2
-        inc ptr+1               ; 5
-        bne .moved              ; 3   (the high byte is never 0 here)
-.no_carry
+.shift  asl shift               ; 5   carry = this wave's bit
+        lda #TAPE_HIGH          ; 2
+        sta PORT                ; 3   rising edge
+        bcs .one                ; 2 / 3
+        ldx #33                 ; 2   a 0: 2 + 2 + 164 + 3 + 3 + 5 = 179
+-       dex
+        bne -
         bit $ff                 ; 3
+        jmp .wave               ; 3
+.one    ldx #68                 ; 2   a 1: 3 + 2 + 339 + 6 + 3 + 5 = 358
+-       dex
+        bne -
         nop                     ; 2
-        nop                     ; 2   15 either way, with the inc
-.moved
-        lda ptr+1               ; 3
-        cmp last+1              ; 3
-        bne .far                ; 3 / 2
+        nop                     ; 2
+        nop                     ; 2
+        jmp .wave               ; 3
+
+.fetch                          ; 5 + 3 = 8 since the falling edge
+        lda #8                  ; 2
+        sta bits                ; 3
+        lda leader              ; 3
+        ora leader+1            ; 3
+        beq .memory             ; 2 / 3
+        lda leader              ; 3   a leader byte: 21 + 3 so far
+        bne .low_byte           ; 2 / 3
+        dec leader+1            ; 5
+        jmp .count              ; 3   2 + 5 + 3 = 10
+.low_byte
+        nop                     ; 2
+        nop                     ; 2
+        bit $ff                 ; 3   3 + 7 = 10
+.count  dec leader              ; 5
+        sty shift               ; 3   0
+        ldx #24                 ; 2   24 + 10 + 5 + 3 + 2 + 119 + 3 + 3 + 10 = 179
+-       dex
+        bne -
+        bit $ff                 ; 3
+        jmp .shift              ; 3
+
+.memory                         ; 22 since the falling edge
         lda ptr                 ; 3
         cmp last                ; 3
+        bne .go_on              ; 2 / 3
+        lda ptr+1               ; 3
+        cmp last+1              ; 3
         beq .end                ; 2
-        jmp .fetch              ; 3   19
-.far
+        jmp .fetch_byte         ; 3   2 + 3 + 3 + 2 + 3 = 13
+.go_on
         nop                     ; 2
         nop                     ; 2
         nop                     ; 2
         nop                     ; 2
-        nop                     ; 2   19
-.fetch
+        nop                     ; 2   3 + 10 = 13
+.fetch_byte
         lda (ptr),y             ; 5
-        asl                     ; 2
         sta shift               ; 3
-        lda #7                  ; 2
-        sta bits                ; 3
-        jmp .bit                ; 3   18, and 5 to the rising edge:
-                                ;     13 + 109 + 15 + 19 + 18 + 5 = 179,
-                                ;     13 + 199 + 15 + 19 + 18 + 5 = 269
-.end
-        rts
+        inc ptr                 ; 5
+        bne .same_page          ; 2 / 3
+        inc ptr+1               ; 5
+        bne .fetched            ; 3   (the high byte is never 0 here): 2 + 5 + 3 = 10
+.same_page
+        bit $ff                 ; 3
+        nop                     ; 2
+        nop                     ; 2   3 + 7 = 10
+.fetched
+        ldx #19                 ; 2   22 + 6 + 13 + 13 + 10 + 2 + 94 + 6 + 3 + 10 = 179
+-       dex
+        bne -
+        nop                     ; 2
+        nop                     ; 2
+        nop                     ; 2
+        jmp .shift              ; 3
+.end    rts                     ; after the last wave's falling edge
+send_end

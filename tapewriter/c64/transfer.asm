@@ -4,12 +4,16 @@
 ; Loaded with LOAD from tape and started with RUN. For each disk: the 683
 ; sectors are read through the KERNAL (command channel 15, "U1" block reads
 ; into buffer channel 2), a third of the disk at a time; each third is packed
-; with the packet code (runs and literals of at most 127) into the buffer at
-; $1700 and written to tape as one segment: leader, sync mark 2, header,
-; leader, sync mark 0, data field, check byte, trailer. One bit is one
-; waveform cycle on the cassette write line, 358 clock cycles for a 0 and 537
-; for a 1 (PAL), timed by counting cycles with the screen blanked and
-; interrupts off. The CRC of the whole disk follows the last packet.
+; with the packet code (runs and literals of at most 127) into the buffer and
+; written to tape as one segment: leader, sync mark 2, header, gap, sync mark
+; 0, data field, check byte, trailer. One bit is one wave on the cassette
+; write line, 358 clock cycles for a 0 and 537 for a 1 (PAL), timed by
+; counting cycles with the screen blanked and interrupts off. The CRC of the
+; whole disk follows the last packet.
+;
+; The KERNAL's interrupt switches the cassette motor on whenever a recorder
+; key is down and the interlock at $C0 is 0: the program holds the interlock
+; whenever the motor must be off.
 ;
 ; Assemble with ACME: acme -f cbm -o transfer.prg transfer.asm
 
@@ -28,6 +32,7 @@ CHRIN   = $ffcf
 CHROUT  = $ffd2
 GETIN   = $ffe4
 KEYS    = $c6           ; characters waiting in the keyboard buffer
+INTERLOCK = $c0         ; the cassette motor interlock
 
 ; ---- The CPU port: memory banking and the cassette lines
 PORT        = $01
@@ -37,68 +42,64 @@ BANK_BASIC  = $37       ; as BASIC leaves it
 TAPE_LOW    = $04       ; RAM everywhere, motor on, write line low
 TAPE_HIGH   = $0c       ; the same with the write line high
 SENSE       = $10       ; bit 4 reads 0 while a recorder key is down
+MOTOR_OFF   = $20
 
 VIC_CONTROL = $d011     ; bit 4: screen on
 VIC_RASTER  = $d012
 VIC_SPRITES = $d015
 
 ; ---- Memory
-SECTOR  = $1000         ; the sector just read
-CRC0    = $1100         ; CRC table: bits 0-7 of each entry
-CRC1    = $1200         ; bits 8-15
-CRC2    = $1300         ; bits 16-23
-CRC3    = $1400         ; bits 24-31
-BUFFER  = $1700         ; a segment's packets: at most 58832 bytes, up to $fcd0
+SECTOR  = $1100         ; the sector just read
+CRC0    = $1200         ; CRC table: bits 0-7 of each entry
+CRC1    = $1300         ; bits 8-15
+CRC2    = $1400         ; bits 16-23
+CRC3    = $1500         ; bits 24-31
+PREFIX  = $1600         ; sync marks, header and gap before the packets
 
-LEADER_BYTES  = 250     ; 2000 zero bits before the header's sync mark
+SHORT_LEADER  = 250     ; 2000 zero bits (0.7 s) before a segment
+LONG_LEADER   = 3440    ; 10 s after the recorder starts, as the ROM's SAVE writes
 GAP_BYTES     = 25      ; 200 zero bits between the header and the data's sync mark
 TRAILER_BYTES = 13      ; 104 zero bits after the check byte
-PREFIX_SIZE   = LEADER_BYTES + 10 + 31 + GAP_BYTES + 10
-PREFIX        = BUFFER - PREFIX_SIZE
+PREFIX_SIZE   = 10 + 31 + GAP_BYTES + 10
+BUFFER        = PREFIX + PREFIX_SIZE    ; a segment's packets
 SUFFIX_SIZE   = 2 + TRAILER_BYTES
+MAX_PACKETS   = 228 * 256 + 460         ; a third of the disk as literals
 
-SHARE1  = 228           ; sectors 0-227, 228-455 and 456-682 make the three segments
-SHARE2  = 456
-SECTORS = 683
-MAX_FAILED = 64
+MAX_FAILED = 64         ; failed sectors listed
 
 ; zero page
 ptr     = $fb           ; tape writer: the next byte to send
 last    = $fd           ; tape writer: where the stream ends
-dst     = $f7           ; the next free byte of the buffer
-tmp     = $f9           ; a pointer for short jobs
+dst     = $f7           ; the next free byte of the buffer (borrowed, given back)
+tmp     = $f9           ; a pointer for short jobs (borrowed, given back)
 shift   = $02           ; the byte being sent
-bits    = $22           ; bits of it left to send (a BASIC temporary)
+bits    = $22           ; bits of it left to send (BASIC temporaries)
+leader  = $23           ; 2: leader bytes left to send
 
 ; variables, in the cassette buffer (unused: tape is written by this program)
 crc       = $0335       ; 4 bytes, least significant first
-run_val   = $0339
+run_val   = $0339       ; from crc to bad_run: cleared for each disk
 run_len   = $033a
 lit_count = $033b       ; bytes in the open literal packet; 0 = none open
-lit_pos   = $033c       ; 2: its control byte
-sector_no = $033e       ; 2: sectors read of this disk
-track     = $0340
-sector    = $0341
-share     = $0342       ; 1 to 3
-share_end = $0343       ; 2
-retries   = $0345
-failed_n  = $0346
-xorsum    = $0347
-ysave     = $0348
+failed_n  = $033c       ; failed sectors listed
+failed_total = $033d    ; 2: sectors that did not read
+sector    = $033f
+gave_up   = $0340       ; the rest of the disk is sent as zeros
+bad_run   = $0341       ; sectors in a row that did not read
+CLEARED   = bad_run - crc + 1
+track     = $0342
+share     = $0343       ; 1 to 3
+share_left = $0344      ; sectors of the share still to read
+lit_pos   = $0345       ; 2: the open literal packet's control byte
+retries   = $0347
+xorsum    = $0348       ; of the segment's data field
 byte_in   = $0349
-code_hi   = $034a       ; the drive's error code, two digits
-code_lo   = $034b
-digits    = $034c       ; 2: a number printed
-cmd_len   = $034e
-cmd       = $034f       ; 16: the block read command
+ysave     = $034a
+digits    = $034b       ; 2: a number printed
+saved_sp  = $034d       ; the stack as BASIC called the program
+saved_zp  = $034e       ; 4: $f7-$fa as they were
 failed    = $0360       ; MAX_FAILED pairs of track and sector
-
-; Prints a text (ended by a 0 byte).
-!macro show .text {
-        lda #<.text
-        ldx #>.text
-        jsr print
-}
+message   = $0200       ; the drive's last message, 0-ended (BASIC's input buffer)
 
 ; ---- The BASIC line: 10 SYS2061
 *= $0801
@@ -115,64 +116,144 @@ basic_end
 ; The tape writer's timing counts every cycle: it sits in this page so that
 ; no branch of it crosses a page.
 !src "tape_writer.asm"
-!if * > $0900 { !error "the tape writer must end in page $08" }
+!if >send_stream != >(send_end - 1) { !error "the tape writer must stay in one page" }
 
 start
+        tsx
+        stx saved_sp
+        ldx #3
+-       lda dst,x
+        sta saved_zp,x
+        dex
+        bpl -
         lda #BANK_KERNAL
         sta PORT
+        jsr motor_off
         lda #<nmi_return        ; NMI while the ROMs are banked out: RAM vector
         sta $fffa
         lda #>nmi_return
         sta $fffb
         jsr make_crc_table
-        +show text_title
+        jsr say
+        !pet 147, "brindlex copy: disk to tape", 13, 13
+        !pet "put the disk in drive 8 and a blank", 13
+        !pet "tape in the recorder, then", 13, 0
+        jsr say_tail
 next_disk
         jsr wait_key
-        cmp #3                  ; RUN/STOP
-        beq quit
         jsr transfer_disk
         jmp next_disk
-quit
-        +show text_bye
+
+; RUN/STOP, wherever it was pressed: the files closed, the machine as BASIC
+; left it.
+stopped
+        ldx saved_sp
+        txs
+        jsr close_drive
+        jsr say
+        !pet 13, "bye.", 13, 0
+        ldx #3
+-       lda saved_zp,x
+        sta dst,x
+        dex
+        bpl -
+        jsr motor_off
         lda #BANK_BASIC
         sta PORT
+        cli
         rts
 nmi_return
         rti
+
+fresh   !byte 1                 ; the recorder has started since the last segment
+
+; Holds the motor off: the interlock set, the motor line off. Notes when the
+; KERNAL cleared the interlock, which it does while no recorder key is down:
+; the recorder has been stopped, so the next segment gets a long leader.
+motor_off
+        lda INTERLOCK
+        bne +
+        lda #1
+        sta fresh
++       lda #$ff
+        sta INTERLOCK
+        lda PORT
+        ora #MOTOR_OFF
+        sta PORT
+        rts
+
+; A key from the keyboard buffer, 0 (and Z set) for none. RUN/STOP, which
+; the KERNAL puts into the buffer too, ends the program: the buffer keeps a
+; press until it is looked at.
+poll_keys
+        jsr GETIN
+        cmp #3
+        bne +
+        jmp stopped
++       tax
+        rts
+
+; A key; RUN/STOP ends the program.
+wait_key
+        lda #0
+        sta KEYS
+-       jsr motor_off
+        jsr poll_keys
+        beq -
+        rts
+
+; Waits until a recorder key is down; RUN/STOP ends the program.
+wait_record
+-       jsr motor_off
+        jsr poll_keys
+        lda PORT
+        and #SENSE
+        bne -
+        rts
 
 ; ---- One disk
 transfer_disk
         jsr open_drive
         bcc +
-        +show text_no_drive     ; and a key tries again
         rts
 +       lda #0
-        sta crc
-        sta crc+1
-        sta crc+2
-        sta crc+3
-        sta failed_n
-        sta sector_no
-        sta sector_no+1
-        sta sector
+        ldx #CLEARED - 1
+-       sta crc,x
+        dex
+        bpl -
         lda #1
         sta track
         sta share
--       +show text_reading
+-       jsr say
+        !pet 13, "reading track   ", 0
         jsr read_share
         jsr write_segment
+        bcs +
         inc share
         lda share
         cmp #4
         bne -
         jsr close_drive
-        +show text_done
+        jsr say
+        !pet 13, 13, "disk done.", 13, 0
         jsr list_failed
-        +show text_next
-        rts
+        jsr say
+        !pet 13, "put the next disk in drive 8 and", 13, 0
+        jmp say_tail
++       jsr close_drive         ; the tape ended: the disk again, from its start
+        jsr say
+        !pet 13, "the tape ended in segment ", 0
+        lda share
+        jsr print_digit
+        jsr say
+        !pet ".", 13, "turn or change the cassette and press", 13
+        !pet "record and play to write the disk again.", 0
+        jsr wait_record
+        jmp transfer_disk
 
-; Opens the command channel (15) and a buffer channel (2) of drive 8; carry
-; set when the drive does not answer.
+; Opens the command channel (15), which initialises the drive, and a buffer
+; channel (2) of drive 8, and reads the drive's answer. Carry set when the
+; drive does not answer or reports an error, which is then on the screen.
 open_drive
         lda #2
         ldx #<name_init
@@ -183,10 +264,12 @@ open_drive
         ldy #15
         jsr SETLFS
         jsr OPEN
-        bcs +
-        jsr READST
-        and #$80                ; device not present
-        bne +
+        bcs .no_answer
+        jsr read_error_channel  ; the answer to the initialise command
+        bcs .no_answer
+        lda message             ; the first digit of the drive's code:
+        cmp #"2"                ; codes 00 to 19 are no error
+        bcs .error
         lda #1
         ldx #<name_buffer
         ldy #>name_buffer
@@ -196,18 +279,33 @@ open_drive
         ldy #2
         jsr SETLFS
         jsr OPEN
-        rts
-+       jsr close_drive
+        bcc .ok
+.no_answer
+        jsr close_drive
+        jsr say_no_answer
+        jsr say
+        !pet ". turn it on and", 13, 0
+        jmp .refused
+.error
+        jsr close_drive
+        jsr say
+        !pet 13, "drive 8: ", 0
+        lda #<message
+        ldx #>message
+        jsr print
+        jsr say
+        !pet 13, "check the disk and", 13, 0
+.refused
+        jsr say_tail
         sec
-        rts
+.ok     rts
 
 close_drive
         jsr CLRCHN
         lda #2
         jsr CLOSE
         lda #15
-        jsr CLOSE
-        rts
+        jmp CLOSE
 
 name_init   !pet "i0"
 name_buffer !pet "#"
@@ -221,75 +319,79 @@ read_share
         lda #0
         sta run_len
         sta lit_count
+        sta xorsum
         ldx share
-        lda share_ends_lo-1,x
-        sta share_end
-        lda share_ends_hi-1,x
-        sta share_end+1
+        lda share_sizes-1,x
+        sta share_left
         jsr show_track
 .sector
-        lda sector_no
-        cmp share_end
-        bne +
-        lda sector_no+1
-        cmp share_end+1
+        lda share_left
         beq .done
-+       lda sector
+        lda sector
         bne +
         jsr show_track
-+       jsr read_sector
-        sei
-        lda #BANK_RAM
-        sta PORT
++       jsr poll_keys
+        jsr motor_off
+        jsr read_sector
+        jsr ram_on
         jsr pack_sector
-        lda #BANK_KERNAL
-        sta PORT
-        cli
+        jsr ram_off
         jsr next_sector
+        dec share_left
         jmp .sector
 .done
-        sei
-        lda #BANK_RAM
-        sta PORT
+        jsr ram_on
         jsr flush_run
         jsr close_literals
         lda share
         cmp #3
         bne +
-        ldx #0                  ; the CRC after the last packet, low byte first
--       lda crc,x
+        ldx #-4                 ; the CRC after the last packet, low byte first
+-       lda crc + 4 - 256,x
         jsr emit
         inx
-        cpx #4
         bne -
-+       lda #BANK_KERNAL
++       jmp ram_off
+
+share_sizes !byte 228, 228, 227         ; the disk's 683 sectors in three segments
+
+; The ROMs and I/O banked out, with interrupts off, and back.
+ram_on
+        sei
+        lda #BANK_RAM
+        sta PORT
+        rts
+
+ram_off
+        lda #BANK_KERNAL
         sta PORT
         cli
         rts
 
-share_ends_lo !byte <SHARE1, <SHARE2, <SECTORS
-share_ends_hi !byte >SHARE1, >SHARE2, >SECTORS
-
 ; The next sector in track and sector order.
 next_sector
-        inc sector_no
-        bne +
-        inc sector_no+1
-+       inc sector
-        ldx track
-        lda sector
-        cmp sectors_on_track-1,x
+        inc sector
+        jsr track_size
+        cmp sector
         bne +
         lda #0
         sta sector
         inc track
 +       rts
 
-sectors_on_track
-        !byte 21,21,21,21,21,21,21,21,21,21,21,21,21,21,21,21,21
-        !byte 19,19,19,19,19,19,19
-        !byte 18,18,18,18,18,18
-        !byte 17,17,17,17,17
+; The number of sectors on the track, in A.
+track_size
+        lda track
+        ldx #3
+-       cmp zone_starts,x
+        bcs +
+        dex
+        bne -
++       lda zone_sizes,x
+        rts
+
+zone_starts !byte 1, 18, 25, 31         ; the first track of each zone
+zone_sizes  !byte 21, 19, 18, 17
 
 ; Two cursor-left steps, then the track in two digits.
 show_track
@@ -299,25 +401,54 @@ show_track
         lda track
         jmp print_two_digits
 
-; Reads the sector into SECTOR, with retries; a sector that does not read is
-; 256 zero bytes and noted.
+; Reads the sector into SECTOR, with retries. A sector that does not read is
+; 256 zero bytes, counted and listed; after a whole track of them in a row,
+; or when the drive stops answering, the rest of the disk is zeros too.
 read_sector
-        lda #3
+        lda gave_up
+        beq +
+        jmp .zeros
++       lda #3
         sta retries
 .try
         jsr send_block_read
+        bcs .gone
         jsr read_error_channel
-        lda code_hi
-        cmp #"2"                ; codes 00 to 19 are no error
-        bcc .read
-        dec retries
+        bcs .gone
+        lda message
+        cmp #"2"
+        bcs +
+        jmp .read
++       dec retries
         bne .try
+        inc bad_run
+        jsr track_size
+        cmp bad_run
+        beq +                   ; a whole track in a row
+        bcs .zeros
++       jsr say
+        !pet 13, "gave up at track ", 0
+        lda track
+        jsr print_two_digits
+        jmp .give_up
+.gone
+        jsr say_no_answer
+.give_up
+        jsr say
+        !pet ": the rest of", 13, "the disk is sent as zeros.", 13
+        !pet "track   ", 0
+        lda #1
+        sta gave_up
+.zeros
         ldy #0
         tya
 -       sta SECTOR,y
         iny
         bne -
-        ldx failed_n
+        inc failed_total
+        bne +
+        inc failed_total+1
++       ldx failed_n
         cpx #MAX_FAILED
         bcs +
         txa
@@ -330,75 +461,63 @@ read_sector
         inc failed_n
 +       rts
 .read
+        lda #0
+        sta bad_run
         ldx #2
         jsr CHKIN
-        ldy #0
--       sty ysave
-        jsr CHRIN
-        ldy ysave
+        bcs .gone
+        ldy #0                  ; CHRIN keeps Y
+-       jsr CHRIN
         sta SECTOR,y
         iny
         bne -
         jmp CLRCHN
 
-; "U1:2 0 track sector" and a carriage return, to the command channel.
+; "U1:2 0 track sector" and a carriage return, to the command channel. Carry
+; set when the drive does not answer.
 send_block_read
-        ldx #0
--       lda text_u1,x
-        sta cmd,x
-        inx
-        cpx #7
-        bne -
-        stx cmd_len
-        lda track
-        jsr append_number
-        lda #" "
-        jsr append_char
-        lda sector
-        jsr append_number
-        lda #13
-        jsr append_char
         ldx #15
         jsr CHKOUT
-        ldx #0
--       stx ysave
-        lda cmd,x
+        bcs +
+        jsr say
+        !pet "u1:2 0 ", 0
+        lda track
+        jsr print_number
+        lda #" "
         jsr CHROUT
-        ldx ysave
-        inx
-        cpx cmd_len
-        bne -
-        jmp CLRCHN
+        lda sector
+        jsr print_number
+        lda #13
+        jsr CHROUT
+        jsr CLRCHN
+        clc
++       rts
 
-text_u1 !pet "u1:2 0 "
-
-append_number
-        jsr to_digits
-        lda digits
-        cmp #"0"
-        beq +                   ; no leading zero
-        jsr append_char
-+       lda digits+1
-append_char
-        ldx cmd_len
-        sta cmd,x
-        inc cmd_len
-        rts
-
-; The first two characters of the drive's message, and the rest read away.
+; The drive's message into message (at most 39 characters). Carry set when
+; the drive does not answer.
 read_error_channel
         ldx #15
         jsr CHKIN
-        jsr CHRIN
-        sta code_hi
-        jsr CHRIN
-        sta code_lo
--       jsr READST
-        bne +                   ; end of the message, or no drive
-        jsr CHRIN
+        bcs ++
+        ldy #0
+-       jsr CHRIN
         cmp #13
-        bne -
-+       jmp CLRCHN
+        beq +
+        sta message,y
+        cpy #39
+        bcs +
+        iny
+        jsr READST
+        beq -                   ; until the end of the message
++       lda #0
+        sta message,y
+        jsr CLRCHN
+        cpy #2                  ; a message has its two digits
+        bcc ++
+        clc
+        rts
+++      sec
+        rts
 
 ; ---- The CRC and the packet code, with the ROMs and I/O banked out
 
@@ -412,25 +531,21 @@ make_crc_table
         sta crc+1
         sta crc+2
         ldy #8
--       asl crc
+--      asl crc
         rol crc+1
         rol crc+2
         rol crc+3
         bcc +
-        lda crc+3
-        eor #$04
-        sta crc+3
-        lda crc+2
-        eor #$c1
-        sta crc+2
-        lda crc+1
-        eor #$1d
-        sta crc+1
-        lda crc
-        eor #$b7
-        sta crc
+        stx byte_in
+        ldx #3
+-       lda crc,x
+        eor polynomial,x
+        sta crc,x
+        dex
+        bpl -
+        ldx byte_in
 +       dey
-        bne -
+        bne --
         lda crc
         sta CRC0,x
         lda crc+1
@@ -442,6 +557,8 @@ make_crc_table
         inx
         bne .entry
         rts
+
+polynomial !byte $b7, $1d, $c1, $04
 
 pack_sector
         ldy #0
@@ -545,77 +662,114 @@ close_literals
         ldy #0
         lda lit_count
         sta (tmp),y
-        lda #0
-        sta lit_count
+        eor xorsum              ; it stood as 0 in the check byte
+        sta xorsum
+        sty lit_count
 +       rts
 
+; A byte into the buffer and into the check byte.
 emit
         ldy #0
         sta (dst),y
+        eor xorsum
+        sta xorsum
         inc dst
         bne +
         inc dst+1
 +       rts
 
-; ---- Writing one segment
+; ---- Writing one segment. Carry set when the tape ended while it was
+; written: the recorder's keys came up.
 write_segment
-        sei
-        lda #BANK_RAM
-        sta PORT
+        jsr ram_on
         jsr frame_segment
-        lda #BANK_KERNAL
-        sta PORT
-        cli
-        +show text_segment
+        jsr ram_off
+        jsr say
+        !pet 13, "segment ", 0
         lda share
         jsr print_digit
         lda PORT
         and #SENSE
         beq +                   ; a recorder key is down already
-        +show text_press_play
--       lda PORT
-        and #SENSE
-        bne -
-+       +show text_writing
+        jsr say
+        !pet ": press record and play on tape", 0
+        jsr wait_record
++       jsr say
+        !pet 13, "writing to tape...", 0
         sei
-        lda #0
-        sta VIC_SPRITES
-        lda VIC_CONTROL
-        and #$ef                ; screen off: no cycles taken by the video chip
-        sta VIC_CONTROL
--       lda VIC_RASTER          ; from the next frame on
-        cmp #$fb
-        bne -
+        jsr blank_screen
         lda #<PREFIX
         sta ptr
         lda #>PREFIX
         sta ptr+1
-        clc
-        lda dst
-        adc #SUFFIX_SIZE
+        lda dst                 ; the end of the suffix
         sta last
         lda dst+1
-        adc #0
         sta last+1
-        jsr send_stream
-        lda #BANK_KERNAL        ; motor off
+        ldx #<SHORT_LEADER
+        ldy #>SHORT_LEADER
+        lda fresh
+        beq +
+        ldx #<LONG_LEADER
+        ldy #>LONG_LEADER
++       stx leader
+        sty leader+1
+        lda #TAPE_LOW           ; the motor on
         sta PORT
+        jsr run_up
+        jsr send_stream
+        lsr fresh               ; 0
+        lda #BANK_KERNAL
+        sta PORT
+        jsr motor_off
         lda VIC_CONTROL
         ora #$10
         sta VIC_CONTROL
         cli
+        lda PORT
+        and #SENSE
+        cmp #SENSE              ; carry set: no key is down
         rts
 
-; The leader, sync marks and header before the packets, the extra byte,
-; check byte and trailer after them: one stream from PREFIX to dst + SUFFIX_SIZE.
+; The screen off and the sprites off, then two frames: the badlines of the
+; frame in which the screen went off end at its line $f7, and a sprite's DMA
+; that has begun runs on for up to 42 lines. From then on the video chip takes
+; no cycles from the CPU.
+blank_screen
+        lda #0
+        sta VIC_SPRITES
+        lda VIC_CONTROL
+        and #$ef
+        sta VIC_CONTROL
+        ldx #2
+--      lda VIC_RASTER
+        cmp #$fb
+        bne --
+-       cmp VIC_RASTER          ; on until the line has passed
+        beq -
+        dex
+        bne --
+        rts
+
+; A third of a second for the motor to run up to speed, as the KERNAL's own
+; tape routines wait.
+run_up
+        ldx #0
+        ldy #0
+-       dey
+        bne -
+        dex
+        bne -
+        rts
+
+; Sync marks, header and gap before the packets, in PREFIX; the extra byte,
+; check byte and trailer after them, up to dst: one stream.
 frame_segment
         lda #<PREFIX
         sta tmp
         lda #>PREFIX
         sta tmp+1
         ldy #0
-        ldx #LEADER_BYTES
-        jsr put_zeros
         lda #2
         jsr put_sync
         lda #<BUFFER            ; the header: start and end address
@@ -632,57 +786,42 @@ frame_segment
 -       lda header_name,x
         jsr put
         inx
-        cpx #26
+        cpx #11
         bne -
-        lda share               ; the segment's digit in the name
+        lda share               ; the segment's digit
         ora #"0"
-        sta PREFIX + LEADER_BYTES + 10 + 5 + 11
+        jsr put
+        lda #" "                ; the rest of the name and the header: spaces
+        ldx #14
+        jsr put_many
+        lda #0
         ldx #GAP_BYTES
-        jsr put_zeros
-        lda #0
-        jsr put_sync
-        ; the check byte: the exclusive-or of the data field
-        lda #<BUFFER
-        sta tmp
-        lda #>BUFFER
-        sta tmp+1
-        lda #0
-        sta xorsum
--       lda tmp
-        cmp dst
-        bne +
-        lda tmp+1
-        cmp dst+1
-        beq ++
-+       lda (tmp),y
-        eor xorsum
-        sta xorsum
-        inc tmp
-        bne -
-        inc tmp+1
-        bne -
-++      lda #0                  ; the data field's extra byte
-        jsr put
-        lda xorsum
-        jsr put
+        jsr put_many
+        jsr put_sync            ; A = 0
+        jsr emit                ; the data field's extra byte, 0, after the packets
+        lda xorsum              ; the check byte
+        jsr emit
         ldx #TRAILER_BYTES
-        ; falls into put_zeros
+-       lda #0
+        jsr emit
+        dex
+        bne -
+        rts
 
-put_zeros
-        lda #0
+; X times the byte in A.
+put_many
         jsr put
         dex
-        bne put_zeros
+        bne put_many
         rts
 
 ; The sync mark of the type in A: the countdown 9 to 1, then the type.
 put_sync
         pha
-        ldx #0
--       lda sync_countdown,x
+        ldx #9
+-       txa
         jsr put
-        inx
-        cpx #9
+        dex
         bne -
         pla
 put
@@ -692,25 +831,54 @@ put
         inc tmp+1
 +       rts
 
-sync_countdown !byte 9, 8, 7, 6, 5, 4, 3, 2, 1
-header_name    !text "RUZ_VOLUME_?    "        ; the digit is put in later
-               !text "          "
+header_name    !text "RUZ_VOLUME_"         ; and the segment's digit
 
 ; ---- Screen and keyboard
 
+; Prints the text that follows the JSR to it (ended by a 0 byte) and goes on
+; after the text.
+say
+        pla
+        sta tmp
+        pla
+        sta tmp+1
+        inc tmp
+        bne +
+        inc tmp+1
++       jsr print_tmp
+        tya
+        clc
+        adc tmp
+        tax
+        lda tmp+1
+        adc #0
+        pha
+        txa
+        pha
+        rts
 
+; Prints the text at A (low) and X (high), ended by a 0 byte; Y is its length.
 print
         sta tmp
         stx tmp+1
-        ldy #0
+print_tmp
+        ldy #0                  ; CHROUT keeps Y
 -       lda (tmp),y
         beq +
-        sty ysave
         jsr CHROUT
-        ldy ysave
         iny
         bne -
 +       rts
+
+say_no_answer
+        jsr say
+        !pet 13, "drive 8 does not answer", 0
+        rts
+
+say_tail
+        jsr say
+        !pet "press a key, or run/stop to end.", 13, 0
+        rts
 
 print_digit
         ora #"0"
@@ -736,71 +904,74 @@ to_digits
         stx digits
         rts
 
-wait_key
-        lda #0
-        sta KEYS
--       jsr GETIN
-        beq -
-        rts
+; A number below 1000 (A low, X high; X is 0 when the call starts at
+; print_number), without leading zeros.
+print_number
+        ldx #0
+print_wide
+        ldy #"0"
+-       cpx #0
+        bne +
+        cmp #100
+        bcc ++
++       sbc #100                ; carry is set
+        bcs +
+        dex
++       iny
+        bne -
+++      cpy #"0"
+        beq +
+        pha
+        tya
+        jsr CHROUT
+        pla
+        jmp print_two_digits
++       jsr to_digits
+        lda digits
+        cmp #"0"
+        beq +
+        jsr CHROUT
++       lda digits+1
+        jmp CHROUT
 
-; The sectors that did not read, as track/sector pairs.
+; How many sectors did not read, and the first of them as track/sector pairs.
 list_failed
-        lda failed_n
+        lda failed_total
+        ora failed_total+1
         bne +
         rts
-+       +show text_failed
-        ldx #0
--       stx ysave
-        txa
-        asl
-        tax
-        lda failed,x
++       jsr say
+        !pet "not read, sent as zeros: ", 0
+        lda failed_total
+        ldx failed_total+1
+        jsr print_wide
+        lda #13
+        jsr CHROUT
+        ldy #0                  ; neither CHROUT nor the digits touch Y
+-       lda failed,y
         jsr print_two_digits
         lda #"/"
         jsr CHROUT
-        ldx ysave
-        txa
-        asl
-        tax
-        lda failed+1,x
+        lda failed+1,y
         jsr print_two_digits
         lda #" "
         jsr CHROUT
-        ldx ysave
-        inx
-        cpx failed_n
+        iny
+        iny
+        tya
+        lsr
+        cmp failed_n
         bne -
-        lda #13
+        lda failed_total+1
+        bne +
+        lda failed_total
+        cmp failed_n
+        beq ++
++       jsr say
+        !pet "...", 0
+++      lda #13
         jmp CHROUT
-
-; ---- Texts (lower case here is upper case on the C64's screen)
-text_title
-        !byte 147
-        !pet "brindlex copy: disk to tape", 13, 13
-        !pet "put the disk in drive 8 and a blank", 13
-        !pet "tape in the recorder. press a key to", 13
-        !pet "start, or run/stop to end.", 13, 0
-text_bye
-        !pet 13, "bye.", 13, 0
-text_no_drive
-        !pet 13, "drive 8 does not answer. turn it on and", 13
-        !pet "press a key, or run/stop to end.", 13, 0
-text_reading
-        !pet 13, "reading track   ", 0
-text_segment
-        !pet 13, "segment ", 0
-text_press_play
-        !pet ": press record and play on tape", 0
-text_writing
-        !pet 13, "writing to tape...", 0
-text_done
-        !pet 13, 13, "disk done.", 13, 0
-text_failed
-        !pet "not read, sent as zeros:", 13, 0
-text_next
-        !pet 13, "put the next disk in drive 8 and press", 13
-        !pet "a key, or run/stop to end.", 13, 0
 
 program_end
 !if program_end > SECTOR { !error "the program runs into its buffers" }
-!if PREFIX < CRC3 + 256 { !error "the segment's prefix runs into the CRC table" }
+!if BUFFER + MAX_PACKETS + SUFFIX_SIZE > $fffa { !error "a full segment runs into the vectors" }

@@ -2,6 +2,8 @@
 // lines on standard output, nobody at the keyboard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/support/program.h"
 #include "tests/support/temp_dir.h"
 
@@ -24,6 +26,16 @@ TEST(BrindlexProgram, WithoutArgumentsShowsTheUsageText) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.substr(0, 35), "Error: No sound file name.\nUsage:\n\n");
   EXPECT_NE(r.out.find("brindlex -info\n"), std::string::npos);
+}
+
+TEST(BrindlexProgram, InfoWithNoTerminalPrintsTheNineteenNoticeLines) {
+  TempDir dir;
+  const auto r = RunBrindlex({"-info"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 19);
+  EXPECT_EQ(r.out.substr(0, 34), "B r i n d l e x   C o p y   1 . 0\n");
+  EXPECT_NE(r.out.find("\nor\n"), std::string::npos);
+  EXPECT_EQ(r.err, "");
 }
 
 TEST(BrindlexProgram, RunsToTheEndWithNobodyAtTheKeyboard) {

@@ -145,6 +145,19 @@ TEST_F(DecodeTest, DamagedRecordingsAreReportedAndNothingIsCounted) {
   }
 }
 
+TEST_F(DecodeTest, ADiskBegunAgainUnderLabelNamingReusesItsTemporaryFile) {
+  Image blank = d64::EmptyDisk("BLANK", "02");
+  Recording r;
+  r.damage.flips = {{1, 2, 100, 3}};  // the first disk is given up in its second segment
+  Record("tape.wav", {games_, blank}, r);
+  const auto result = Decode({"-I", "tape.wav"});
+  EXPECT_EQ(Count(result.out, "1 Disk Images extracted"), 1u) << result.out;
+  EXPECT_EQ(ReadBytes("BLANK.D64"), blank);
+  for (const fs::directory_entry& e : fs::directory_iterator(".")) {
+    EXPECT_EQ(e.path().filename().string().find("temp"), std::string::npos) << e.path();
+  }
+}
+
 TEST_F(DecodeTest, ARecordingCutOffAnywhereEndsTheRunCleanly) {
   for (double cut : {0.005, 0.02, 0.1, 0.35, 0.5, 0.7, 0.95, 0.999}) {
     Recording r;

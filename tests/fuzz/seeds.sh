@@ -24,4 +24,9 @@ case "$target" in
   wave_header)
     head -c 44 "$work/tape.wav" >"$dir/header"
     ;;
+  d64_listing)
+    cp "$work/blank.d64" "$dir/blank"
+    "$tapesynth" --make-example-disk "$work/games.d64" >/dev/null
+    cp "$work/games.d64" "$dir/games"
+    ;;
 esac

@@ -2,19 +2,37 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <stdexcept>
 
 extern char** environ;
 
 namespace testing_support {
 
+namespace {
+
+bool Closed(const ProgramStart& start, int fd) {
+  return std::find(start.closed.begin(), start.closed.end(), fd) != start.closed.end();
+}
+
+}  // namespace
+
 ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& args,
                          const std::string& input) {
+  ProgramStart start;
+  start.input = input;
+  return RunProgram(path, args, start);
+}
+
+ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& args,
+                         const ProgramStart& start) {
   std::vector<std::string> all = {path};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -22,13 +40,22 @@ ProgramResult RunProgram(const std::string& path, const std::vector<std::string>
   argv.push_back(nullptr);
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
+  if (start.output_unread) {
+    close(out[0]);
+    out[0] = -1;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  const int ends[3] = {in[0], out[1], err[1]};
+  for (int fd = 0; fd < 3; ++fd) {
+    if (Closed(start, fd)) {
+      posix_spawn_file_actions_addclose(&actions, fd);
+    } else {
+      posix_spawn_file_actions_adddup2(&actions, ends[fd], fd);
+    }
+  }
   for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
-    posix_spawn_file_actions_addclose(&actions, fd);
+    if (fd >= 0) posix_spawn_file_actions_addclose(&actions, fd);
   }
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
@@ -38,16 +65,26 @@ ProgramResult RunProgram(const std::string& path, const std::vector<std::string>
   close(err[1]);
   if (spawned != 0) throw std::runtime_error("cannot start " + path);
   // The answers are short: they fit the pipe, and the end of input follows.
-  if (!input.empty() && write(in[1], input.data(), input.size()) < 0) {
+  if (!start.input.empty() && !Closed(start, 0) &&
+      write(in[1], start.input.data(), start.input.size()) < 0) {
     throw std::runtime_error("cannot write the program's input");
   }
   close(in[1]);
 
   ProgramResult r;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(start.give_up_seconds);
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   std::string* texts[2] = {&r.out, &r.err};
-  for (int open = 2; open > 0;) {
-    if (poll(fds, 2, -1) < 0 && errno != EINTR) break;
+  for (int open = out[0] < 0 ? 1 : 2; open > 0;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      kill(pid, SIGKILL);
+      r.killed = true;
+      break;
+    }
+    if (poll(fds, 2, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       char buffer[65536];
@@ -60,6 +97,9 @@ ProgramResult RunProgram(const std::string& path, const std::vector<std::string>
         --open;
       }
     }
+  }
+  for (pollfd& p : fds) {
+    if (p.fd >= 0) close(p.fd);
   }
   int status = 0;
   waitpid(pid, &status, 0);

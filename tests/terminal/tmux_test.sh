@@ -31,12 +31,13 @@ wait_for() {
   done
   fail "the screen never showed '$1'"
 }
-# Runs a command in a fresh 80x25 pane, noting the terminal's settings before
-# and after it and its exit status. The pane's shell outlives a Ctrl+C.
+# Runs a command in a fresh pane (80x25 unless a size is given), noting the
+# terminal's settings before and after it and its exit status. The pane's
+# shell outlives a Ctrl+C.
 start() {
   tm kill-server 2>/dev/null || true
   rm -f "$work/status" "$work/before" "$work/after"
-  tm new-session -d -s t -x 80 -y 25 \
+  tm new-session -d -s t -x "${2:-80}" -y "${3:-25}" \
     "trap : INT; cd '$work'; stty -g > before; $1; echo \$? > status; stty -g > after; sleep 600"
   tm set-option -t t status off >/dev/null
 }
@@ -105,7 +106,10 @@ expect_terminal_restored 0
 # 5. The line editor: arrows, Backspace, F6 and Delete, then Enter.
 start "'$probe' edit"
 wait_for "Please enter disk image name: TAPE1.D64"
-[ "$(tm display -p -t t '#{cursor_flag} #{cursor_x}')" = "1 30" ] || fail "no cursor on the field"
+# The cursor may come with a later paint than the text.
+cursor_on_field() { [ "$(tm display -p -t t '#{cursor_flag} #{cursor_x}')" = "1 30" ]; }
+for _ in $(seq 1 50); do cursor_on_field && break; sleep 0.1; done
+cursor_on_field || fail "no cursor on the field"
 tm send-keys -t t Right Right X Left BSpace F6 Y DC
 sleep 0.3
 [ "$(tm display -p -t t '#{cursor_x}')" = 33 ] || fail "cursor not after the edit"
@@ -134,5 +138,57 @@ wait_for "DISKNEW.D64: Disk image successfully transferred!"
 tm send-keys -t t Enter
 expect_terminal_restored 0
 cmp -s "$work/blank.d64" "$work/DISKNEW.D64" || fail "the image is not the disk"
+
+# 8. The info screen at 80x50: the blinking request, then the picture in
+# shades of blue gliding behind the notice line, the keys, the sound.
+notice="B r i n d l e x   C o p y   1 . 0"
+picture_rows() { screen | head -n 49; }
+start "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=played.raw '$brindlex' -info" 80 50
+wait_for "P l e a s e   s w i t c h   t o   f u l l   s c r e e n"
+[ "$(row 10 | sed 's/ *$//')" = "              P l e a s e   s w i t c h   t o   f u l l   s c r e e n" ] ||
+  fail "the request is not on row 10, two columns a character"
+wait_for "$notice"
+[ "$(row 50 | sed 's/^ *//; s/ *$//')" = "$notice" ] || fail "the notice is not on row 50"
+sleep 0.5
+picture_rows | grep -q '[░▒▓█]' || fail "no picture in shade characters"
+# Blues only: red and green are 0 in every colour of the picture.
+colours=$(tm capture-pane -p -e -t t | head -n 49 | grep -o '[34]8;2;[0-9]*;[0-9]*;[0-9]*' | sort -u)
+[ -n "$colours" ] || fail "no colours on the picture"
+! grep -qv '8;2;0;0;' <<<"$colours" || fail "colours other than blue: $(grep -v '8;2;0;0;' <<<"$colours" | head -3)"
+tm send-keys -t t Space
+sleep 0.3
+first=$(picture_rows)
+sleep 0.6
+[ "$(picture_rows)" = "$first" ] || fail "space did not stop the picture"
+# Of keys that come together only the last acts: one press at a time.
+for _ in $(seq 1 10); do
+  tm send-keys -t t Right
+  sleep 0.06
+done
+sleep 0.5
+[ "$(picture_rows)" != "$first" ] || fail "the arrows did not set the picture moving"
+tm send-keys -t t Escape
+expect_terminal_restored 0
+[ -z "$(screen | tr -d ' \n')" ] || fail "the screen is not left blank"
+[ -n "$(tr -d '\000' <"$work/played.raw" | head -c 1)" ] || fail "no sound was played"
+
+# 9. In a window of 30 rows the picture is drawn in half blocks on 25 rows,
+# the notice on row 26, nothing below.
+start "'$brindlex' -info" 100 30
+wait_for "$notice"
+sleep 0.5
+[ "$(row 26 | sed 's/^ *//; s/ *$//')" = "$notice" ] || fail "the notice is not on row 26"
+screen | head -n 25 | grep -q '▀' || fail "no half blocks"
+! screen | head -n 25 | grep -q '[░▒▓█]' || fail "shade characters in the half-block view"
+[ -z "$(screen | sed -n '27,30p' | tr -d ' \n')" ] || fail "something drawn below row 26"
+tm send-keys -t t Escape
+expect_terminal_restored 0
+
+# 10. At 80x24 the notice stays the last row; Ctrl+C gives the terminal back.
+start "'$brindlex' -info" 80 24
+wait_for "$notice"
+[ "$(row 24 | sed 's/^ *//; s/ *$//')" = "$notice" ] || fail "the notice is not on row 24"
+tm send-keys -t t C-c
+expect_terminal_restored 130
 
 echo "terminal test passed"

@@ -1,5 +1,7 @@
-// The C64's memory map as the CPU port banks it, the few I/O registers the
-// transfer program touches, the cassette lines, and the run loop.
+// The C64's memory map as the CPU port banks it, the machine as the KERNAL
+// leaves it after power-on, and the run loop.
+#include <array>
+
 #include "tools/c64sim/c64sim.h"
 
 namespace c64sim {
@@ -7,23 +9,41 @@ namespace c64sim {
 namespace {
 
 constexpr uint16_t kReturnAddress = 0xFF00;  // the end of a SYS: the program's last RTS lands here
-constexpr uint8_t kLoram = 0x01, kHiram = 0x02, kCharen = 0x04;
-constexpr uint8_t kWriteLine = 0x08, kSense = 0x10, kMotorOff = 0x20;
-constexpr int kCyclesPerLine = 63;  // PAL
-constexpr int kLines = 312;
+constexpr uint8_t kLoram = 0x01, kHiram = 0x02, kCharen = 0x04, kSense = 0x10;
+// The KERNAL's hardware vectors at $FFFA: NMI, reset, IRQ.
+constexpr std::array<uint8_t, 6> kRomVectors = {0x43, 0xFE, 0xE2, 0xFC, 0x48, 0xFF};
+constexpr uint64_t kTimerPeriod = 16422;  // CIA 1 timer A as the KERNAL sets it for PAL: 60 Hz
+
+void Word(std::vector<uint8_t>& ram, uint16_t at, uint16_t value) {
+  ram[at] = static_cast<uint8_t>(value);
+  ram[at + 1] = static_cast<uint8_t>(value >> 8);
+}
 
 }  // namespace
 
-C64::C64(Drive1541& drive) : cpu_(*this), drive_(drive) {}
+C64::C64(Drive1541& drive) : cpu_(*this), drive_(drive) {
+  // The RAM vectors of the interrupts, BASIC's program start, the default
+  // channels, the keyboard buffer's size, no key pressed.
+  Word(ram_, 0x0314, 0xEA31);
+  Word(ram_, 0x0316, 0xFE66);
+  Word(ram_, 0x0318, 0xFE47);
+  Word(ram_, 0x2B, 0x0801);
+  Word(ram_, 0x2D, 0x0803);
+  ram_[0x99] = 0;
+  ram_[0x9A] = 3;
+  ram_[0x91] = 0xFF;
+  ram_[0x0289] = 10;
+  // The screen on with its usual scroll, no sprites.
+  video_.reg[0x11] = 0x1B;
+  video_.reg[0x16] = 0xC8;
+  video_.reg[0x18] = 0x15;
+  cia_.next_underflow = kTimerPeriod;
+}
 
 void C64::LoadPrg(std::span<const uint8_t> prg) {
   if (prg.size() < 2) return;
   const uint16_t at = static_cast<uint16_t>(prg[0] | prg[1] << 8);
   for (size_t i = 2; i < prg.size() && at + i - 2 < ram_.size(); ++i) ram_[at + i - 2] = prg[i];
-}
-
-void C64::TypeKeys(std::string_view keys) {
-  for (char k : keys) keys_.push_back(static_cast<uint8_t>(k));
 }
 
 uint8_t C64::PortOutput() const {
@@ -39,14 +59,23 @@ bool C64::IoVisible() const {
 }
 
 uint8_t C64::Read(uint16_t address) {
+  HoldForVideo();
   if (address == 0) return ddr_;
   if (address == 1) {
-    const uint8_t external = recorder_key_down ? static_cast<uint8_t>(~kSense) : 0xFF;
-    return static_cast<uint8_t>((port_ & ddr_) | (external & ~ddr_));
+    // The six lines of the port, pulled up; the sense line low while a key is
+    // down. Bits 6 and 7 have no lines and read 0.
+    const uint8_t lines = keys_down_ ? 0x2F : 0x3F;
+    return static_cast<uint8_t>((port_ & ddr_) | (lines & ~ddr_ & 0x3F));
   }
-  if (address >= 0xD000 && address < 0xE000 && IoVisible()) return ReadIo(address);
-  // There are no ROM images: the ROMs read as 0, and running into them stops the run.
-  if (address >= 0xE000 && KernalVisible()) return 0;
+  if (address >= 0xD000 && address < 0xE000 && (PortOutput() & (kLoram | kHiram)) != 0) {
+    // I/O, or the character ROM, which the model does not hold.
+    return IoVisible() ? ReadIo(address) : 0;
+  }
+  // There are no ROM images: the ROMs read as 0 but for the KERNAL's
+  // vectors, and running into them stops the run.
+  if (address >= 0xE000 && KernalVisible()) {
+    return address >= 0xFFFA ? kRomVectors[address - 0xFFFA] : 0;
+  }
   if (address >= 0xA000 && address < 0xC000 && BasicVisible()) return 0;
   return ram_[address];
 }
@@ -65,47 +94,36 @@ void C64::Write(uint16_t address, uint8_t value) {
   ram_[address] = value;  // under a ROM, writes reach the RAM
 }
 
-void C64::PortChanged(uint8_t before) {
-  const uint8_t now = PortOutput();
-  if ((before ^ now) & kWriteLine) edges_.push_back({cpu_.cycles, (now & kWriteLine) != 0});
-  const bool was_on = (before & kMotorOff) == 0, on = (now & kMotorOff) == 0;
-  if (!was_on && on) motor_runs_.push_back({cpu_.cycles, cpu_.cycles});
-  if (was_on && !on && !motor_runs_.empty()) motor_runs_.back().off = cpu_.cycles;
-}
-
-uint8_t C64::ReadIo(uint16_t address) {
-  if (address >= 0xD000 && address < 0xD400) {  // the video chip, its 64 registers mirrored
-    const auto line = static_cast<int>((cpu_.cycles / kCyclesPerLine) % kLines);
-    switch (address & 0x3F) {
-      case 0x11:
-        return static_cast<uint8_t>((vic_control_ & 0x7F) | (line > 255 ? 0x80 : 0));
-      case 0x12:
-        return static_cast<uint8_t>(line & 0xFF);
-      default:
-        return 0;
-    }
-  }
-  return 0;
-}
-
-void C64::WriteIo(uint16_t address, uint8_t value) {
-  if (address >= 0xD000 && address < 0xD400 && (address & 0x3F) == 0x11) vic_control_ = value;
+void C64::TimerTick() {
+  const uint64_t behind = cpu_.cycles - cia_.next_underflow;
+  cia_.next_underflow += (behind / kTimerPeriod + 1) * kTimerPeriod;
+  cia_.flags |= 0x01;
+  if (cia_.flags & cia_.mask) cpu_.irq_line = true;
 }
 
 Stop C64::Run(uint16_t address, uint64_t max_cycles) {
-  // As SYS calls it: the return address on the stack.
+  // As SYS calls it: the return address on the stack, the registers from
+  // $030C-$030F (zero), so interrupts enabled.
   cpu_.s = 0xFA;
   const uint16_t back = kReturnAddress - 1;
   ram_[0x0100 + cpu_.s--] = static_cast<uint8_t>(back >> 8);
   ram_[0x0100 + cpu_.s--] = static_cast<uint8_t>(back & 0xFF);
+  cpu_.a = ram_[0x030C];
+  cpu_.x = ram_[0x030D];
+  cpu_.y = ram_[0x030E];
+  cpu_.p = static_cast<uint8_t>(ram_[0x030F] | mos6502::kUnused);
   cpu_.pc = address;
   return Continue(max_cycles);
 }
 
-Stop C64::Continue(uint64_t max_cycles) {
+Stop C64::Continue(uint64_t max_cycles, bool until_waiting) {
+  until_waiting_ = until_waiting;
+  empty_key_reads_ = 0;
   const uint64_t limit = cpu_.cycles + max_cycles;
   while (cpu_.cycles < limit) {
     if (cpu_.pc == kReturnAddress) return Stop::kReturned;
+    if (cpu_.cycles >= cia_.next_underflow) TimerTick();
+    if (cpu_.cycles >= tape_end_cycle_) SetRecorderKeys(false);  // the end of the tape
     if (cpu_.pc >= 0xE000 && KernalVisible()) {
       if (!Kernal()) return Stop::kUnknownRom;
       if (waiting_for_key_) {

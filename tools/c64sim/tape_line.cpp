@@ -1,4 +1,7 @@
-// The cassette write line's changes turned into waveform cycles and a TAP.
+// The cassette write line's changes turned into waveform cycles, a TAP, and
+// the time the motor ran.
+#include <algorithm>
+
 #include "tools/c64sim/c64sim.h"
 
 namespace c64sim {
@@ -36,6 +39,22 @@ std::vector<uint8_t> WrittenTap(const C64& c64) {
   for (int i = 0; i < 4; ++i) tap.push_back(static_cast<uint8_t>(size >> (8 * i)));
   tap.insert(tap.end(), pulses.begin(), pulses.end());
   return tap;
+}
+
+MotorTimes MeasureMotor(const C64& c64) {
+  MotorTimes times;
+  const std::vector<LineEdge>& edges = c64.tape_edges();
+  for (const MotorRun& run : c64.motor_runs()) {
+    times.motor_on += static_cast<double>(std::min(run.off, c64.cycles()) - run.on) / kPalClockHz;
+    std::optional<uint64_t> first, last;
+    for (const LineEdge& e : edges) {
+      if (e.cycle < run.on || e.cycle > run.off) continue;
+      if (!first) first = e.cycle;
+      last = e.cycle;
+    }
+    if (first) times.writing += static_cast<double>(*last - *first) / kPalClockHz;
+  }
+  return times;
 }
 
 }  // namespace c64sim

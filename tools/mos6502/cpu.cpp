@@ -57,4 +57,12 @@ int Cpu::ReturnFromSubroutine() {
   return int(cycles - start);
 }
 
+int Cpu::ReturnFromInterrupt() {
+  Core core{*this};
+  const uint64_t start = cycles;
+  core.Fetch();
+  core.Rti();
+  return int(cycles - start);
+}
+
 }  // namespace mos6502

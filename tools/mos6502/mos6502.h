@@ -8,6 +8,10 @@
 // routine's work on the registers and memory, adds to cycles what the routine
 // should cost, and calls ReturnFromSubroutine(), which leaves as an RTS at that
 // address would. No hook inside the core is needed.
+//
+// Holding the chip (RDY, as a video chip does when it takes the bus): the bus
+// may move cycles on inside Read(), before it serves the read; the chip then
+// goes on from there. Writes are never held, as on the NMOS chip.
 #pragma once
 
 #include <cstdint>
@@ -85,6 +89,9 @@ class Cpu {
   // Leaves a trapped routine as an RTS at pc would: 6 cycles through the bus,
   // pc from the stack plus one. Returns the cycles.
   int ReturnFromSubroutine();
+  // Leaves a trapped interrupt handler as an RTI at pc would: 6 cycles, P and
+  // pc from the stack. Returns the cycles.
+  int ReturnFromInterrupt();
 
  private:
   struct Core;  // the addressing modes and operations, in detail/core.h

@@ -219,6 +219,45 @@ class FrameSink {
 // number of samples.
 void Render(std::span<const Cycle> cycles, const SignalOptions& options, FrameSink& sink);
 
+// ---- The tape channel ----
+
+// A change of the level on the write line, as it landed on the cassette: at
+// this position, in seconds of tape at the nominal speed from the start of
+// the cassette, the level turned high or low.
+struct LevelChange {
+  double position = 0;
+  bool high = false;
+};
+
+// The way from a recorded cassette to the sound card: the playback head
+// answers changes of the magnetisation, not its level (each change a pulse,
+// positive for a rise), the tape and the deck lose the high frequencies, the
+// deck plays a little fast or slow and with wow, the line has hiss, and the
+// chain may invert the signal. The clear leader at the start of a cassette
+// holds nothing.
+struct ChannelOptions {
+  uint32_t rate_hz = 44100;
+  double amplitude = 0.5;    // peak of a lone change's pulse, of full scale
+  double pulse_us = 110;     // width of a change's pulse at half its height
+  double lowpass_hz = 8000;  // one-pole low-pass of deck and sound card; 0 = none
+  double speed_percent = 0;  // the playback runs this much fast (negative: slow)
+  double wow_percent = 0;    // slow speed change, depth in percent
+  double wow_hz = 0.5;
+  double flutter_percent = 0;  // fast speed change
+  double flutter_hz = 12;
+  double hiss = 0;  // standard deviation of white noise
+  bool invert = false;
+  double clear_leader_seconds = 0;  // at the cassette's start, nothing is recorded
+  double lead_in_seconds = 0.5;     // recorded before the cassette's start
+  double run_out_seconds = 1;       // played after the last change
+  uint32_t seed = 1;
+};
+
+// Plays the changes of one cassette, from its start to just after the last
+// change, into frames.
+void RenderChannel(std::span<const LevelChange> changes, const ChannelOptions& options,
+                   FrameSink& sink);
+
 // ---- Sound files ----
 
 struct SoundFormat {

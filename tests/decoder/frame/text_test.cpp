@@ -26,6 +26,17 @@ TEST(SplitFileName, CutsAPathIntoDirectoryNameAndExtension) {
   ExpectSplit((std::string(70, 'd') + "\\N.E").c_str(), std::string(67, 'd').c_str(), "N", ".E");
 }
 
+TEST(SplitFileName, CutsBetweenTheCharactersOfAUtf8Name) {
+  ExpectSplit("B\xc3\xa4ND \xe2\x98\x83.WAV", "", "B\xc3\xa4ND ",
+              ".WAV");  // the snowman goes whole
+  ExpectSplit("ABCDEFG\xc3\xa4.D64", "", "ABCDEFG", ".D64");
+  ExpectSplit("ABCDEF\xc3\xa4.D64", "", "ABCDEF\xc3\xa4", ".D64");
+  ExpectSplit("A.\xf0\x9f\x92\xbe", "", "A", ".");  // a 4-byte character after the dot
+  // Bytes that are not UTF-8 are cut where they stand.
+  ExpectSplit("ABCDEFG\x84\x84\x84", "", "ABCDEFG\x84", "");
+  ExpectSplit("ABCDEFG\xe2\x41\x41", "", "ABCDEFG\xe2", "");
+}
+
 TEST(UpperText, ChangesOnlyTheLettersAToZ) {
   EXPECT_EQ(decoder::UpperText("tape1.wav -s:x\x84\xc3\xa4"), "TAPE1.WAV -S:X\x84\xc3\xa4");
 }

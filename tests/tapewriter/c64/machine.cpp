@@ -3,44 +3,60 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
+#include <stdexcept>
 
 #include "tests/support/program.h"
 #include "tests/support/temp_dir.h"
-#include "tools/tapesynth/tapesynth.h"
 
 namespace testing_support {
 
 Image Program() { return ReadBytes(TRANSFER_PRG); }
 
-Machine::Machine(Image disk) : drive(std::move(disk)), c64(drive) { c64.LoadPrg(Program()); }
-
-c64sim::Stop Machine::TransferOne() {
-  c64.TypeKeys(" ");
-  return c64.Run(kStart, kDiskCycles);
-}
-
-void RecordWav(const c64sim::C64& c64, const std::string& path) {
-  std::vector<tapesynth::Cycle> cycles = {{0.5, true}};
-  for (const std::vector<uint32_t>& run : c64sim::WrittenCycles(c64)) {
-    for (uint32_t n : run) cycles.push_back({n / c64sim::kPalClockHz, false});
-    cycles.push_back({1.0, true});
+uint16_t Label(const std::string& name) {
+  std::ifstream in(TRANSFER_LABELS);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string label, equals, value;
+    if (fields >> label >> equals >> value && label == name && value.size() > 1) {
+      return static_cast<uint16_t>(std::stoul(value.substr(1), nullptr, 16));
+    }
   }
-  tapesynth::SignalOptions signal;
-  signal.rate_hz = 44100;
-  signal.lowpass_hz = 6000;
-  signal.noise = 0.002;
-  tapesynth::SoundFormat format;
-  format.bits = 16;
-  std::ofstream out(path, std::ios::binary);
-  tapesynth::SoundWriter writer(out, format);
-  tapesynth::Render(cycles, signal, writer);
-  writer.Finish();
+  throw std::runtime_error("the program has no label " + name);
 }
 
-std::string TransferAndDecode(Machine& m) {
-  EXPECT_EQ(m.TransferOne(), c64sim::Stop::kWaitingForKey);
-  RecordWav(m.c64, "tape.wav");
-  const ProgramResult result = RunProgram(BRINDLEX_PROGRAM, {"-S:disk", "tape.wav"});
+c64sim::Stop TransferOne(Machine& m) {
+  m.c64.TypeKeys(" ");
+  return m.c64.Continue(kDiskCycles);
+}
+
+bool RunUntil(Machine& m, const std::function<bool()>& done, uint64_t max) {
+  for (uint64_t ran = 0; ran < max; ran += kSecond) {
+    if (done()) return true;
+    if (m.c64.Continue(kSecond, false) != c64sim::Stop::kCycleLimit) break;
+  }
+  return done();
+}
+
+bool Printed(const Machine& m, const std::string& text) {
+  return m.c64.printed().find(text) != std::string::npos;
+}
+
+tapesynth::ChannelOptions Playback(bool invert) {
+  tapesynth::ChannelOptions o;
+  o.hiss = 0.002;
+  o.clear_leader_seconds = 5;
+  o.invert = invert;
+  return o;
+}
+
+std::string Decode(const c64sim::C64& c64, const tapesynth::ChannelOptions& playback,
+                   const std::vector<std::string>& options) {
+  EXPECT_TRUE(c64run::WriteRecording(c64, playback, "tape.wav"));
+  std::vector<std::string> args = options;
+  args.push_back("tape.wav");
+  const ProgramResult result = RunProgram(BRINDLEX_PROGRAM, args);
   EXPECT_EQ(result.status, 0);
   return result.out;
 }

@@ -1,38 +1,41 @@
-// The transfer program in the C64 model, for the tests: a machine with a disk
-// in its drive, and its tape recorded and decoded by the real brindlex.
+// The transfer program in the C64 model, for the tests: a machine that has
+// loaded it from tpgen's tape and run it, its labels, and its tape played
+// back and decoded by the real brindlex.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "tools/c64sim/c64sim.h"
+#include "tools/c64run/c64run.h"
 
 namespace testing_support {
 
 using Image = std::vector<uint8_t>;
+using c64run::kSecond;
+using c64run::Machine;
 
-constexpr uint16_t kStart = 2061;  // SYS2061 in its BASIC line
-constexpr uint64_t kDiskCycles = 3'000'000'000;
+constexpr uint64_t kDiskCycles = 40 * 60 * kSecond;  // a disk read and written, with room
 
 // The assembled transfer program, as a PRG file.
 Image Program();
+// The address of a label of the program.
+uint16_t Label(const std::string& name);
 
-// A C64 with the program loaded, a disk in the drive, the recorder's keys down.
-struct Machine {
-  explicit Machine(Image disk);
-  // One disk: a key to start; stops where it waits for the next.
-  c64sim::Stop TransferOne();
-  c64sim::Drive1541 drive;
-  c64sim::C64 c64;
-};
+// A key at the program's prompt; runs until it waits for the next.
+c64sim::Stop TransferOne(Machine& m);
+// Runs on, a second of the C64's time at a time, until done says so or max
+// cycles are spent; whether done said so.
+bool RunUntil(Machine& m, const std::function<bool()>& done, uint64_t max = kDiskCycles);
+bool Printed(const Machine& m, const std::string& text);
 
-// The written cycles as a 44.1 kHz recording with a tape's low-pass and a
-// little noise: half a second of silence first, a second after each time the
-// motor stopped.
-void RecordWav(const c64sim::C64& c64, const std::string& path);
+// The playback the tests use: a rewound cassette's clear leader, a little hiss.
+tapesynth::ChannelOptions Playback(bool invert = false);
 
-// Transfers one disk and decodes its tape with brindlex -S:disk into
-// DISK.D64 in the current directory; brindlex's output.
-std::string TransferAndDecode(Machine& m);
+// What the machine wrote, played back and decoded by brindlex with these
+// options (by default -S:disk: into DISK.D64 in the current directory);
+// brindlex's output.
+std::string Decode(const c64sim::C64& c64, const tapesynth::ChannelOptions& playback,
+                   const std::vector<std::string>& options = {"-S:disk"});
 
 }  // namespace testing_support

@@ -140,4 +140,20 @@ TEST(CpuInterrupts, ReturnFromSubroutineLeavesATrappedRoutine) {
   EXPECT_EQ(m.cpu.cycles, 12u);
 }
 
+// A trapped interrupt handler leaves as its RTI would: P and pc back.
+TEST(CpuInterrupts, ReturnFromInterruptLeavesATrappedHandler) {
+  Machine m;
+  m.cpu.p = kUnused | kCarry;
+  m.cpu.Irq();
+  EXPECT_EQ(m.cpu.Step(), 7);
+  ASSERT_EQ(m.cpu.pc, 0x4000);
+  m.cpu.p = kUnused | kInterrupt;
+  m.bus->logging = true;
+  EXPECT_EQ(m.cpu.ReturnFromInterrupt(), 6);
+  EXPECT_EQ(m.bus->log, "R4000 R4001 R01FA R01FB R01FC R01FD");
+  EXPECT_EQ(m.cpu.pc, 0x1000);
+  EXPECT_EQ(m.cpu.p, kUnused | kCarry);
+  EXPECT_EQ(m.cpu.s, 0xFD);
+}
+
 }  // namespace

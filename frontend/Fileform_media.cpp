@@ -1,0 +1,109 @@
+// Recording and playback through the wave-audio device, and the status
+// label with its level meter.
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTimer>
+
+#include "frontend/Fileform.h"
+#include "frontend/dialogs.h"
+#include "frontend/file_controls.h"
+
+namespace frontend {
+
+namespace {
+
+QString ModeText(int mode) {
+  switch (mode) {
+    case platform::wave_mode::kNotReady:
+      return "Not ready";
+    case platform::wave_mode::kPlaying:
+      return "Playing";
+    case platform::wave_mode::kRecording:
+      return "Recording";
+    default:
+      return QString();
+  }
+}
+
+QString Text(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+}  // namespace
+
+void TFileCtrls::BitBtn3Click() {
+  const QString name = m_FileEdit->text();
+  // A mask, or nothing at all, names no file to record into.
+  if (name.startsWith('*') || name.isEmpty()) {
+    ErrorDialog(this, "No file name");
+    return;
+  }
+  const std::string path = SoundFilePath();
+  if (QFileInfo::exists(Text(path))) {
+    const QString file_part = Text(path.substr(path.find_last_of('/') + 1));
+    // The old file stays until the new recording has been saved over it.
+    if (!ConfirmDialog(this, "File " + file_part + " exists. Overwrite?")) return;
+  }
+  platform::WaveDevice& device = m_host.device;
+  device.SetDeviceType(platform::WaveDeviceType::kWaveAudio);
+  device.SetFileName(path);
+  device.SetStartPosition(0);
+  if (!device.StartRecording()) ErrorDialog(this, Text(device.ErrorText()));
+}
+
+void TFileCtrls::BitBtn2Click() {
+  platform::WaveDevice& device = m_host.device;
+  const int mode = device.Mode();
+  if (mode == platform::wave_mode::kRecording) {
+    device.Stop();
+    m_Timer1->stop();
+    m_mplaystat->setText("Saving...");
+    m_mplaystat->setVisible(true);
+    m_mplaystat->repaint();
+    if (!device.Save()) {
+      // Nothing is lost: the old file is untouched and the device still
+      // holds the recording.
+      ErrorDialog(this, Text(device.ErrorText()));
+    } else {
+      device.Close();
+      if (!device.Open()) ErrorDialog(this, Text(device.ErrorText()));
+      m_FileListBox1->Update();
+      FormPaint();
+    }
+    m_Timer1->start();
+  } else if (mode != platform::wave_mode::kNotReady) {
+    device.Stop();
+  }
+}
+
+void TFileCtrls::PlayClick() {
+  platform::WaveDevice& device = m_host.device;
+  device.SetDeviceType(platform::WaveDeviceType::kAutoSelect);
+  device.SetFileName(SoundFilePath());
+  if (!device.Open() || !device.Play()) ErrorDialog(this, Text(device.ErrorText()));
+}
+
+void TFileCtrls::Timer1Timer() {
+  const int mode = m_host.device.Mode();
+  m_mplaystat->setText(ModeText(mode));
+  QPalette palette = m_mplaystat->palette();
+  const QColor face = QApplication::palette().color(QPalette::Button);
+  palette.setColor(QPalette::Window, mode == platform::wave_mode::kRecording ? Qt::red : face);
+  m_mplaystat->setPalette(palette);
+
+  const platform::InputLevel level = m_host.device.TakeInputLevel();
+  const bool recording = mode == platform::wave_mode::kRecording;
+  m_level->setValue(recording ? level.peak : 0);
+  const QString look =
+      recording && level.clipped ? "QProgressBar::chunk { background: red; }" : QString();
+  if (m_level->styleSheet() != look) m_level->setStyleSheet(look);
+}
+
+void TFileCtrls::Timer2Timer() {
+  m_mplaystat->setVisible(!m_mplaystat->isVisible());
+}
+
+}  // namespace frontend

@@ -1,0 +1,26 @@
+// The front end's message boxes: standard dialogs whose window title is the
+// caption and whose text is the message.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace frontend {
+
+// A message box with its own caption and an OK button.
+void MessageBox(QWidget* parent, const QString& text, const QString& caption);
+// A message box with OK and Cancel; true for OK.
+bool OkCancelBox(QWidget* parent, const QString& text, const QString& caption);
+// An error dialog: error icon, OK button.
+void ErrorDialog(QWidget* parent, const QString& text);
+// A confirmation dialog with Yes and No; true for Yes.
+bool ConfirmDialog(QWidget* parent, const QString& text);
+// Puts a window in the middle of the screen: a window manager may move it
+// again, but none is needed for the window to be seen whole.
+void CentreOnScreen(QWidget* window);
+
+// The report of an I/O error: what could not be done and the error's text.
+void IoErrorBox(QWidget* parent, const QString& what, int dos_code);
+
+}  // namespace frontend

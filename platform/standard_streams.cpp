@@ -1,0 +1,22 @@
+// The standard streams of a program started by somebody else: closed ones are
+// opened on /dev/null, and a closed pipe loses output instead of ending us.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include "platform/host.h"
+
+namespace platform {
+
+void ClaimStandardStreams() {
+  // Opened in order, each open takes the lowest free descriptor: the one that
+  // was missing. Otherwise the first file opened would become standard input
+  // or output, and prompts would read it or report lines land in it.
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) < 0 && open("/dev/null", O_RDWR) < 0) break;
+  }
+  // Writes to a reader that went away fail with EPIPE, and the text is lost.
+  signal(SIGPIPE, SIG_IGN);
+}
+
+}  // namespace platform

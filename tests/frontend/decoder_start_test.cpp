@@ -1,0 +1,267 @@
+// What the window starts, through a starter that notes it: the decoder's
+// argument vectors for "Extract D64s" and "Show Info", tpgen and the playing
+// of the C64 part, the editor for "Show Log", and the start-error box.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "frontend/file_controls.h"
+#include "tests/frontend/window_fixture.h"
+#include "tests/support/temp_dir.h"
+
+using frontend::StartRequest;
+using frontend_testing::BoxAnswers;
+using frontend_testing::Window;
+using Strings = std::vector<std::string>;
+
+Q_DECLARE_METATYPE(Strings)
+
+namespace {
+
+// The window with its sound directory and its target directory chosen.
+struct Chosen : Window {
+  Chosen(const std::string& sounds = "sounds", const std::string& images = "images") {
+    std::filesystem::create_directories(dir.path() / sounds);
+    std::filesystem::create_directories(dir.path() / images);
+    sound_dir = (dir.path() / sounds).string();
+    target_dir = (dir.path() / images).string();
+    frontend_testing::ChooseDirectory(Find<QWidget>("DirectoryListBox1"),
+                                      QString::fromStdString(sound_dir));
+    frontend_testing::ChooseDirectory(Find<QWidget>("DirectoryListBox2"),
+                                      QString::fromStdString(target_dir));
+  }
+  QCheckBox* Box(const char* name) const { return Find<QCheckBox>(name); }
+  void Untick() {
+    for (const char* name : {"CheckBox1", "CheckBox2", "CheckBox3", "recover"}) {
+      Box(name)->setChecked(false);
+    }
+  }
+  std::string decoder() const { return program_dir + "/brindlex"; }
+  std::string sound_dir;
+  std::string target_dir;
+};
+
+void MakeWav(const std::filesystem::path& path) {
+  testing_support::WriteFile(path, testing_support::MakeWav({}, std::vector<uint8_t>(4410, 200)));
+}
+
+}  // namespace
+
+class DecoderStartTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void ExtractCommand_data() {
+    QTest::addColumn<QString>("sound");
+    QTest::addColumn<int>("threshold_item");  // -1: none selected
+    QTest::addColumn<QString>("typed_threshold");
+    QTest::addColumn<bool>("all_ticked");
+    QTest::addColumn<bool>("recover");
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<Strings>("options");
+    QTest::newRow("everything") << "TAPE1.WAV" << 5 << "" << true << true << "log.txt"
+                                << Strings{"-t5", "-i", "-r", "-95", "-a", "-l:log.txt"};
+    QTest::newRow("no recovery") << "TAPE1.WAV" << 5 << "" << true << false << "log.txt"
+                                 << Strings{"-t5", "-i", "-r", "-95", "-l:log.txt"};
+    QTest::newRow("nothing chosen") << "TAPE1.WAV" << -1 << "" << false << false << "" << Strings{};
+    QTest::newRow("only recovery")
+        << "TAPE1.WAV" << -1 << "" << false << true << "" << Strings{"-a"};
+    QTest::newRow("item 0 and item 16")
+        << "a.wav" << 16 << "" << false << false << "" << Strings{"-t16"};
+    QTest::newRow("typed threshold is not passed")
+        << "a.wav" << 3 << "9" << false << false << "" << Strings{};
+    QTest::newRow("blanks stay in one argument") << "my tape 1.wav" << -1 << "" << false << false
+                                                 << "my log.txt" << Strings{"-l:my log.txt"};
+    QTest::newRow("empty name is passed") << "" << -1 << "" << false << false << "" << Strings{};
+  }
+
+  void ExtractCommand() {
+    QFETCH(QString, sound);
+    QFETCH(int, threshold_item);
+    QFETCH(QString, typed_threshold);
+    QFETCH(bool, all_ticked);
+    QFETCH(bool, recover);
+    QFETCH(QString, log);
+    QFETCH(Strings, options);
+    Chosen w("my sounds");
+    if (!all_ticked) w.Untick();
+    w.Box("recover")->setChecked(recover);
+    auto* threshold = w.Find<QComboBox>("treshold");
+    threshold->setCurrentIndex(threshold_item);
+    if (!typed_threshold.isEmpty()) {
+      threshold->lineEdit()->selectAll();
+      QTest::keyClicks(threshold->lineEdit(), typed_threshold);
+    }
+    w.Find<QLineEdit>("lfile")->setText(log);
+    w.Find<QLineEdit>("FileEdit")->setText(sound);
+    w.Find<QPushButton>("Button2")->click();
+
+    Strings argv{w.decoder()};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back(w.sound_dir + "/" + sound.toStdString());
+    QCOMPARE(w.starter.requests.size(), size_t{1});
+    QCOMPARE(w.starter.requests[0], (StartRequest{argv, w.target_dir, true}));
+    QCOMPARE(w.main->CommandBuffer(), argv);
+    QCOMPARE(QDir::currentPath().toStdString(), w.target_dir);
+    QCOMPARE(w.device.Mode(), platform::wave_mode::kNotReady);
+  }
+
+  void MaskStartsNothing() {
+    Chosen w;
+    BoxAnswers answers;
+    for (const char* mask : {"*.wav", "tape?.wav"}) {
+      w.Find<QLineEdit>("FileEdit")->setText(mask);
+      w.main->Button2Click();
+    }
+    QVERIFY(w.starter.requests.empty());
+    QVERIFY(answers.seen.empty());
+    QCOMPARE(QDir::currentPath().toStdString(), w.target_dir);  // changed all the same
+    QCOMPARE(w.device.Mode(), platform::wave_mode::kNotReady);
+  }
+
+  void ShowInfo() {
+    Chosen w;
+    w.Find<QLineEdit>("FileEdit")->setText("*.wav");
+    w.Find<QLineEdit>("lfile")->setText("log.txt");
+    w.starter.result = 2;
+    BoxAnswers answers;
+    w.Find<QToolButton>("BitBtn1")->click();
+    QCOMPARE(w.starter.requests.back(), (StartRequest{{w.decoder(), "-info"}, w.target_dir, true}));
+    QCOMPARE(answers.seen.size(), size_t{1});
+    QCOMPARE(answers.seen[0].caption, QString("Execution error"));
+    QCOMPARE(answers.seen[0].text, QString("File was not found."));
+    // The request held for that one run.
+    w.starter.result = frontend::kStarted;
+    w.Find<QLineEdit>("FileEdit")->setText("t.wav");
+    w.main->Button2Click();
+    QCOMPARE(w.starter.requests.back().argv,
+             (Strings{w.decoder(), "-i", "-r", "-95", "-a", "-l:log.txt", w.sound_dir + "/t.wav"}));
+  }
+
+  void StartErrorBox_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("2") << 2 << "File was not found.";
+    QTest::newRow("3") << 3 << "Path was not found.";
+    QTest::newRow("8") << 8 << "There was insufficient memory to start the application.";
+    QTest::newRow("0") << 0 << "Execution error";
+  }
+
+  void StartErrorBox() {
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    Chosen w;
+    w.starter.result = code;
+    w.Find<QLineEdit>("FileEdit")->setText("t.wav");
+    BoxAnswers answers;
+    w.main->Button2Click();
+    QCOMPARE(answers.seen.size(), size_t{1});
+    QCOMPARE(answers.seen[0].caption, QString("Execution error"));
+    QCOMPARE(answers.seen[0].text, text);
+  }
+
+  void TargetGone() {
+    Chosen w;
+    std::filesystem::remove(w.target_dir);
+    w.Find<QLineEdit>("FileEdit")->setText("t.wav");
+    BoxAnswers answers;
+    w.main->Button2Click();
+    QVERIFY(w.starter.requests.empty());
+    QCOMPARE(answers.seen.size(), size_t{1});
+    QCOMPARE(answers.seen[0].icon, QMessageBox::Critical);
+    QVERIFY(answers.seen[0].text.contains("Path not found"));
+  }
+
+  // With brindlex.wav in the start directory only the second box comes;
+  // OK plays it. The start directory holds even after an extraction.
+  void TransferWithFile() {
+    Chosen w;
+    MakeWav(w.dir.path() / "brindlex.wav");
+    w.Find<QLineEdit>("FileEdit")->setText("t.wav");
+    w.main->Button2Click();
+    w.starter.requests.clear();
+    {
+      BoxAnswers answers({QMessageBox::Cancel});
+      w.main->Exit2Click();
+      QCOMPARE(answers.seen.size(), size_t{1});
+      QCOMPARE(w.device.Mode(), platform::wave_mode::kNotReady);
+    }
+    BoxAnswers answers({QMessageBox::Ok});
+    w.main->Exit2Click();
+    QVERIFY(w.starter.requests.empty());
+    QCOMPARE(answers.seen.size(), size_t{1});
+    QCOMPARE(answers.seen[0].caption, QString("Press Record & Play on your tape!"));
+    QCOMPARE(answers.seen[0].text, QString("Ready to start recording? "));
+    QCOMPARE(w.device.FileName(), (w.dir.path() / "brindlex.wav").string());
+    QCOMPARE(w.device.Mode(), platform::wave_mode::kPlaying);
+  }
+
+  void TransferWithoutFile() {
+    Chosen w;
+    const std::string tpgen = w.program_dir + "/tpgen";
+    testing_support::WriteFile(tpgen, std::string("#!/bin/sh\n"));
+    std::filesystem::permissions(tpgen, std::filesystem::perms::owner_all);
+    w.Find<QLineEdit>("FileEdit")->setText("t.wav");
+    w.main->Button2Click();  // the current directory is the target now
+    w.starter.requests.clear();
+    {
+      BoxAnswers answers({QMessageBox::Cancel});
+      w.main->Exit2Click();
+      QCOMPARE(w.starter.requests.back(), (StartRequest{{tpgen}, w.main->StartDir(), true}));
+      QCOMPARE(answers.seen.size(), size_t{1});
+      QCOMPARE(answers.seen[0].caption, QString("Please wait until WAV File is fully expanded."));
+      QCOMPARE(answers.seen[0].text, QString("Click OK when ready."));
+    }
+    {
+      // OK before tpgen has written the file: the player's error.
+      BoxAnswers answers({QMessageBox::Ok, QMessageBox::Ok});
+      w.main->Exit2Click();
+      QCOMPARE(answers.seen.size(), size_t{3});
+      QCOMPARE(answers.seen[1].caption, QString("Press Record & Play on your tape!"));
+      QCOMPARE(answers.seen[2].icon, QMessageBox::Critical);
+      QVERIFY(answers.seen[2].text.contains("brindlex.wav"));
+    }
+    w.starter.result = 2;
+    BoxAnswers answers;
+    w.main->Exit2Click();
+    QCOMPARE(answers.seen.size(), size_t{1});
+    QCOMPARE(answers.seen[0].caption, QString("Execution error"));
+    QCOMPARE(answers.seen[0].text, QString("File was not found."));
+  }
+
+  // The editor is found on the search path; the log's name is found
+  // regardless of case in the current directory, the target directory after
+  // an extraction.
+  void ShowLog() {
+    Chosen w;
+    const QByteArray path = qgetenv("PATH");
+    const std::string editor = w.program_dir + "/gedit";
+    testing_support::WriteFile(editor, std::string("#!/bin/sh\n"));
+    std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
+    qputenv("PATH", QByteArray::fromStdString(w.program_dir));
+    testing_support::WriteFile(w.target_dir + "/LOG.TXT", std::string("log\r\n"));
+    w.Find<QLineEdit>("FileEdit")->setText("t.wav");
+    w.Find<QLineEdit>("lfile")->setText("log.txt");
+    w.main->Button2Click();
+    w.Find<QPushButton>("Button1")->click();
+    QCOMPARE(w.starter.requests.back(),
+             (StartRequest{{editor, w.target_dir + "/LOG.TXT"}, w.target_dir, false}));
+    w.Find<QLineEdit>("lfile")->clear();
+    w.main->Button1Click();
+    QCOMPARE(w.starter.requests.back().argv, Strings{editor});
+
+    std::filesystem::remove(editor);
+    BoxAnswers answers;
+    w.main->Button1Click();
+    qputenv("PATH", path);
+    QCOMPARE(answers.seen.size(), size_t{1});
+    QCOMPARE(answers.seen[0].text, QString("File was not found."));
+  }
+};
+
+QTEST_MAIN(DecoderStartTest)
+#include "decoder_start_test.moc"

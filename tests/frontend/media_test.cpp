@@ -1,0 +1,255 @@
+// Recording and playback through the wave device on SDL's disk driver: what
+// is fed to the capture comes out as the WAV saved, what is played goes to
+// the output file; the status label, the level meter, the overwrite question
+// and a save that fails without losing the old file.
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include "tests/frontend/window_fixture.h"
+#include "tests/support/program.h"
+#include "tests/support/temp_dir.h"
+#include "tools/d64/d64.h"
+#include "wave/wave.h"
+
+using frontend_testing::BoxAnswers;
+using frontend_testing::Window;
+
+namespace {
+
+constexpr int kWaitMs = 60000;  // a bound for a stuck device, not a measure
+
+std::vector<uint8_t> Le16(const std::vector<int16_t>& samples) {
+  std::vector<uint8_t> bytes;
+  for (const int16_t v : samples) {
+    bytes.push_back(static_cast<uint8_t>(v & 0xFF));
+    bytes.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+  }
+  return bytes;
+}
+
+// A few thousand samples of a tone that reaches full scale.
+std::vector<int16_t> LoudTone() {
+  std::vector<int16_t> s;
+  for (int i = 0; i < 8820; ++i)
+    s.push_back(static_cast<int16_t>(i % 100 < 50 ? 32767 : -20000 + i));
+  return s;
+}
+
+std::vector<uint8_t> Data(const std::filesystem::path& wav) {
+  const std::vector<uint8_t> bytes = testing_support::ReadBytes(wav);
+  return {bytes.begin() + std::min<size_t>(44, bytes.size()), bytes.end()};
+}
+
+bool StartsWith(const std::vector<uint8_t>& all, const std::vector<uint8_t>& head) {
+  return all.size() >= head.size() && std::equal(head.begin(), head.end(), all.begin());
+}
+
+// Feeds the capture device from raw 16-bit samples.
+void Feed(const Window& w, const std::vector<uint8_t>& raw) {
+  const auto in = w.dir.path() / "input.raw";
+  testing_support::WriteFile(in, raw);
+  qputenv("SDL_DISKAUDIOFILEIN", in.string().c_str());
+}
+
+// Records into name what was fed, until all of it has been captured.
+void Record(Window& w, const QString& name, size_t frames) {
+  w.Find<QLineEdit>("FileEdit")->setText(name);
+  w.Find<QPushButton>("BitBtn3")->click();
+  QCOMPARE(w.device.Mode(), platform::wave_mode::kRecording);
+  QTRY_VERIFY_WITH_TIMEOUT(w.device.Frames() >= frames, kWaitMs);
+}
+
+QString Status(Window& w) {
+  w.main->Timer1Timer();
+  return w.Find<QLabel>("mplaystat")->text();
+}
+
+}  // namespace
+
+class MediaTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { qputenv("SDL_DISKAUDIODELAY", "1"); }
+
+  void RecordAndStop() {
+    Window w;
+    const std::vector<uint8_t> fed = Le16(LoudTone());
+    Feed(w, fed);
+    Record(w, "new.wav", fed.size() / 2);
+    QCOMPARE(Status(w), QString("Recording"));
+    QCOMPARE(w.Find<QLabel>("mplaystat")->palette().color(QPalette::Window), QColor(Qt::red));
+    auto* level = w.Find<QProgressBar>("level");
+    QVERIFY(level->value() > 30000);
+    QVERIFY(level->styleSheet().contains("red"));  // the tone clips
+
+    w.Find<QPushButton>("BitBtn2")->click();
+    const auto saved = w.dir.path() / "new.wav";
+    QVERIFY(std::filesystem::exists(saved));
+    wave::WaveHeader header;
+    const auto info = wave::ReadWaveInfo(header, saved.string());
+    QVERIFY(info.has_value());
+    QCOMPARE(info->rate, 44100u);
+    QCOMPARE(info->bits, uint16_t{16});
+    QCOMPARE(info->channels, uint16_t{1});
+    QVERIFY(StartsWith(Data(saved), fed));
+    QCOMPARE(header.data_size, static_cast<uint32_t>(Data(saved).size()));
+    QVERIFY(w.Find<QListWidget>("FileListBox1")->findItems("new.wav", Qt::MatchExactly).size() ==
+            1);
+    QCOMPARE(Status(w), QString());
+    QCOMPARE(w.Find<QProgressBar>("level")->value(), 0);
+    QCOMPARE(w.device.FileName(), saved.string());  // reopened with the saved file
+  }
+
+  void NoFileName() {
+    Window w;
+    BoxAnswers answers;
+    for (const char* name : {"*.wav", ""}) {
+      w.Find<QLineEdit>("FileEdit")->setText(name);
+      w.main->BitBtn3Click();
+    }
+    QCOMPARE(answers.seen.size(), size_t{2});
+    QCOMPARE(answers.seen[0].text, QString("No file name"));
+    QCOMPARE(answers.seen[0].icon, QMessageBox::Critical);
+    QVERIFY(w.device.Mode() != platform::wave_mode::kRecording);
+  }
+
+  // The old file stays until the new recording is saved over it.
+  void Overwrite() {
+    Window w;
+    const auto old = w.dir.path() / "old.wav";
+    testing_support::WriteFile(old, std::string("the old recording"));
+    const std::vector<uint8_t> fed = Le16(LoudTone());
+    Feed(w, fed);
+    {
+      BoxAnswers answers({QMessageBox::No});
+      w.Find<QLineEdit>("FileEdit")->setText("old.wav");
+      w.main->BitBtn3Click();
+      QCOMPARE(answers.seen.size(), size_t{1});
+      QCOMPARE(answers.seen[0].text, QString("File old.wav exists. Overwrite?"));
+      QCOMPARE(w.device.Mode(), platform::wave_mode::kStopped);
+    }
+    BoxAnswers answers({QMessageBox::Yes});
+    Record(w, "old.wav", fed.size() / 2);
+    QCOMPARE(testing_support::ReadText(old), std::string("the old recording"));
+    w.main->BitBtn2Click();
+    QVERIFY(StartsWith(Data(old), fed));
+  }
+
+  void FailedSaveLosesNothing() {
+    Window w;
+    std::filesystem::create_directory(w.dir.path() / "taken.wav");
+    testing_support::WriteFile(w.dir.path() / "taken.wav" / "inside", std::string("kept"));
+    Feed(w, Le16(LoudTone()));
+    BoxAnswers answers({QMessageBox::Yes});
+    Record(w, "taken.wav", 100);
+    w.main->BitBtn2Click();
+    QCOMPARE(answers.seen.size(), size_t{2});
+    QCOMPARE(answers.seen[1].icon, QMessageBox::Critical);
+    QVERIFY(answers.seen[1].text.contains("could not be saved"));
+    QCOMPARE(testing_support::ReadText(w.dir.path() / "taken.wav" / "inside"), std::string("kept"));
+    size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(w.dir.path()))
+      files += e.is_regular_file();
+    QCOMPARE(files, size_t{1});      // the input; no temporary file left behind
+    QCOMPARE(Status(w), QString());  // the timer runs again
+  }
+
+  void RecordErrors() {
+    Window w;
+    qputenv("SDL_DISKAUDIOFILEIN", (w.dir.path() / "missing.raw").string().c_str());
+    BoxAnswers answers;
+    w.Find<QLineEdit>("FileEdit")->setText("a.wav");
+    w.main->BitBtn3Click();  // the device's reason comes with the error
+    QCOMPARE(answers.seen.size(), size_t{1});
+    QVERIFY(answers.seen[0].text.startsWith("The recording cannot start: "));
+    QVERIFY(answers.seen[0].text.size() > 30);
+
+    // "Extract D64s" closes the device; Record fails until a Play opens it.
+    Feed(w, Le16(LoudTone()));
+    w.main->Button2Click();
+    QCOMPARE(Status(w), QString("Not ready"));
+    w.Find<QLineEdit>("FileEdit")->setText("a.wav");
+    w.main->BitBtn3Click();
+    QCOMPARE(answers.seen.size(), size_t{2});
+    QCOMPARE(answers.seen[1].text, QString("The wave-audio device is not open."));
+    testing_support::WriteFile(w.dir.path() / "a.wav", testing_support::MakeWav({}, {128, 128}));
+    w.main->PlayClick();
+    BoxAnswers yes({QMessageBox::Yes});
+    w.main->BitBtn3Click();
+    QCOMPARE(w.device.Mode(), platform::wave_mode::kRecording);
+    w.main->BitBtn2Click();
+  }
+
+  void PlayAndStop() {
+    Window w;
+    std::vector<uint8_t> samples;
+    for (int i = 0; i < 11025; ++i) samples.push_back(static_cast<uint8_t>(i * 7));
+    testing_support::WriteFile(w.dir.path() / "tone.wav",
+                               testing_support::MakeWav({.rate = 22050}, samples));
+    w.Find<QPushButton>("refbut")->click();
+    w.Find<QLineEdit>("FileEdit")->setFocus();
+    w.main->FileEditEnter();
+    auto* files = w.Find<QListWidget>("FileListBox1");
+    files->setCurrentRow(0);
+    QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(Status(w), QString("Playing"));
+    QTRY_COMPARE_WITH_TIMEOUT(Status(w), QString(), kWaitMs);  // played to its end
+    QVERIFY(StartsWith(testing_support::ReadBytes(w.dir.path() / "played.raw"), samples));
+
+    // Stop ends a playback early; on an idle device it does nothing.
+    qputenv("SDL_DISKAUDIODELAY", "50");
+    w.main->PlayClick();
+    QCOMPARE(w.device.Mode(), platform::wave_mode::kPlaying);
+    w.Find<QPushButton>("BitBtn2")->click();
+    QCOMPARE(w.device.Mode(), platform::wave_mode::kStopped);
+    w.main->BitBtn2Click();
+    QCOMPARE(w.device.Mode(), platform::wave_mode::kStopped);
+
+    BoxAnswers answers;
+    w.Find<QLineEdit>("FileEdit")->setText("*.wav");
+    w.main->PlayClick();
+    QCOMPARE(answers.seen.size(), size_t{1});
+    QVERIFY(answers.seen[0].text.contains("File not found"));
+  }
+
+  void Blink() {
+    Window w;
+    auto* status = w.Find<QLabel>("mplaystat");
+    const bool shown = status->isVisible();
+    w.main->Timer2Timer();
+    QCOMPARE(status->isVisible(), !shown);
+    w.main->Timer2Timer();
+    QCOMPARE(status->isVisible(), shown);
+  }
+
+  // The example played into the sound card and recorded through the window
+  // decodes to the disk it holds.
+  void RecordingDecodes() {
+    Window w;
+    const std::vector<uint8_t> example = Data(EXAMPLE_RECORDING);  // 22050 Hz, 8 bits
+    std::vector<int16_t> line;  // the sound card's input at 44100 Hz
+    for (size_t i = 0; i < example.size(); ++i) {
+      const int a = (example[i] - 128) * 200;
+      const int b = ((i + 1 < example.size() ? example[i + 1] : example[i]) - 128) * 200;
+      line.push_back(static_cast<int16_t>(a));
+      line.push_back(static_cast<int16_t>((a + b) / 2));
+    }
+    Feed(w, Le16(line));
+    Record(w, "tape.wav", line.size());
+    w.main->BitBtn2Click();
+    const auto result =
+        testing_support::RunProgram(BRINDLEX_PROGRAM, {"-I", (w.dir.path() / "tape.wav").string()});
+    QCOMPARE(result.status, 0);
+    const auto image = w.dir.path() / "GAMES_DI.D64";
+    QVERIFY2(std::filesystem::exists(image), result.out.c_str());
+    QVERIFY(testing_support::ReadBytes(image) == d64::SmallRealDisk());
+  }
+};
+
+QTEST_MAIN(MediaTest)
+#include "media_test.moc"

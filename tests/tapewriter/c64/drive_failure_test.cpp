@@ -1,0 +1,114 @@
+// A drive that fails: empty, an unformatted disk, switched off, gone mid-disk,
+// a track that will not read, many sectors that will not.
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
+#include "tests/tapewriter/c64/machine.h"
+#include "tools/d64/d64.h"
+
+namespace {
+
+using c64sim::Stop;
+using testing_support::Image;
+using testing_support::kSecond;
+using testing_support::Machine;
+using testing_support::Printed;
+using testing_support::TransferOne;
+
+// The index of a sector in the disk's order of tracks and sectors.
+int SectorIndex(int track, int sector) {
+  int index = 0;
+  for (int t = 1; t < track; ++t) index += d64::SectorsOnTrack(t);
+  return index + sector;
+}
+
+TEST(DriveFailures, AnEmptyDriveOrAnUnformattedDiskStopsAtTheStart) {
+  struct Case {
+    c64sim::Disk disk;
+    const char* said;
+  } cases[] = {
+      {c64sim::Disk::kNone, "DRIVE 8: 74,DRIVE NOT READY,00,00\n"},
+      {c64sim::Disk::kUnformatted, "DRIVE 8: 21,READ ERROR,18,00\n"},
+  };
+  for (const Case& c : cases) {
+    Machine m(d64::EmptyDisk("EMPTY", "00"));
+    m.drive.disk = c.disk;
+    const uint64_t start = m.c64.cycles();
+    ASSERT_EQ(TransferOne(m), Stop::kWaitingForKey);
+    EXPECT_TRUE(
+        Printed(m, std::string(c.said) + "CHECK THE DISK AND\nPRESS A KEY, OR RUN/STOP TO END."))
+        << m.c64.printed();
+    EXPECT_EQ(m.drive.block_reads(), 0);
+    EXPECT_LT(m.c64.cycles() - start, 10 * kSecond);
+    EXPECT_TRUE(m.c64.tape_edges().empty());
+    EXPECT_EQ(m.c64.open_files(), 0u);
+  }
+}
+
+TEST(DriveFailures, ADriveThatDoesNotAnswerIsSaidAndLeavesNoFileOpen) {
+  Machine m(d64::EmptyDisk("EMPTY", "00"));
+  m.drive.present = false;
+  ASSERT_EQ(TransferOne(m), Stop::kWaitingForKey);
+  EXPECT_TRUE(
+      Printed(m, "DRIVE 8 DOES NOT ANSWER. TURN IT ON AND\nPRESS A KEY, OR RUN/STOP TO END."));
+  EXPECT_EQ(m.c64.open_files(), 0u);
+  // Switched on, it goes away again once it has taken the initialise
+  // command: the second OPEN fails.
+  m.drive.present = true;
+  m.drive.SwitchOffAfter(1);
+  ASSERT_EQ(TransferOne(m), Stop::kWaitingForKey);
+  EXPECT_EQ(m.c64.open_files(), 0u);
+  // Switched on for good: the next key reads the disk.
+  m.drive.present = true;
+  ASSERT_EQ(TransferOne(m), Stop::kWaitingForKey);
+  EXPECT_EQ(m.drive.block_reads(), 683);
+  EXPECT_EQ(m.c64.motor_runs().size(), 3u);
+}
+
+TEST(DriveFailures, ADriveSwitchedOffMidDiskEndsTheDiskWithZeros) {
+  testing_support::TempDir dir;
+  Image disk = d64::SmallRealDisk();
+  Machine m(disk);
+  // Off once it has taken the initialise command and 300 block reads: the
+  // answer to the last never comes.
+  m.drive.SwitchOffAfter(1 + 300);
+  ASSERT_EQ(TransferOne(m), Stop::kWaitingForKey);
+  EXPECT_TRUE(
+      Printed(m, "DRIVE 8 DOES NOT ANSWER: THE REST OF\nTHE DISK IS SENT AS ZEROS.\nTRACK "))
+      << m.c64.printed();
+  EXPECT_TRUE(Printed(m, "NOT READ, SENT AS ZEROS: 384\n")) << m.c64.printed();
+  EXPECT_FALSE(Printed(m, "U1"));  // no command went to the screen
+  EXPECT_EQ(m.c64.motor_runs().size(), 3u);
+  EXPECT_EQ(m.c64.open_files(), 0u);
+  std::fill(disk.begin() + 299 * 256, disk.end(), 0);
+  const std::string out = testing_support::Decode(m.c64, testing_support::Playback());
+  EXPECT_NE(out.find("CRC checksum OK!"), std::string::npos) << out;
+  EXPECT_EQ(testing_support::ReadBytes("DISK.D64"), disk);
+}
+
+TEST(DriveFailures, AWholeTrackThatWillNotReadGivesUpTheRestOfTheDisk) {
+  Machine m(d64::SmallRealDisk());
+  for (int s = 0; s < d64::SectorsOnTrack(20); ++s) m.drive.FailSector(20, s);
+  ASSERT_EQ(TransferOne(m), Stop::kWaitingForKey);
+  EXPECT_TRUE(Printed(m, "GAVE UP AT TRACK 20: THE REST OF\nTHE DISK IS SENT AS ZEROS.\nTRACK "))
+      << m.c64.printed();
+  const int given_up = 683 - SectorIndex(20, 0);
+  EXPECT_TRUE(Printed(m, "NOT READ, SENT AS ZEROS: " + std::to_string(given_up) + "\n20/00 20/01"))
+      << m.c64.printed();
+  EXPECT_EQ(m.drive.block_reads(), SectorIndex(20, 0) + 3 * d64::SectorsOnTrack(20));
+  EXPECT_EQ(m.c64.motor_runs().size(), 3u);
+}
+
+TEST(DriveFailures, TheReportCountsEveryFailedSectorAndListsTheFirst64) {
+  Machine m(d64::SmallRealDisk());
+  for (int t = 1; t <= 7; ++t) {
+    for (int s = 0; s < 10; ++s) m.drive.FailSector(t, s);
+  }
+  ASSERT_EQ(TransferOne(m), Stop::kWaitingForKey);
+  EXPECT_TRUE(Printed(m, "NOT READ, SENT AS ZEROS: 70\n01/00 01/01")) << m.c64.printed();
+  EXPECT_TRUE(Printed(m, "07/03 ...\n")) << m.c64.printed();  // the 64th, then more
+  EXPECT_FALSE(Printed(m, "07/04"));
+  EXPECT_FALSE(Printed(m, "GAVE UP"));
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// The transfer program loaded from the stored tape and run, and what it wrote
+// played back.
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+#include "tapewriter/tapewriter.h"
+#include "tools/c64run/c64run.h"
+
+namespace c64run {
+
+namespace {
+
+constexpr uint64_t kToFirstPrompt = 60 * kSecond;
+
+std::vector<uint8_t> StoredTapeImage() {
+  const tapewriter::TapePieces pieces = tapewriter::StoredTape();
+  std::vector<uint8_t> tap(pieces.first.begin(), pieces.first.end());
+  tap.insert(tap.end(), pieces.second.begin(), pieces.second.end());
+  return tap;
+}
+
+}  // namespace
+
+Machine::Machine(std::vector<uint8_t> disk, std::optional<double> tape_seconds)
+    : drive(std::move(disk)), c64(drive) {
+  // LOAD with PLAY down, then RUN.
+  const std::string error = c64.LoadTap(StoredTapeImage());
+  if (!error.empty()) throw std::runtime_error("the stored tape does not load: " + error);
+  if (c64.RunBasic(kToFirstPrompt) != c64sim::Stop::kWaitingForKey) {
+    throw std::runtime_error("the transfer program does not reach its first prompt");
+  }
+  // The program's cassette out, a blank one in, RECORD and PLAY.
+  c64.SetRecorderKeys(false);
+  c64.Continue(kSecond / 2, false);
+  c64.InsertCassette(tape_seconds);
+  c64.SetRecorderKeys(true);
+  c64.Continue(kSecond / 2, false);
+}
+
+c64sim::Stop TransferOneDisk(Machine& m, uint64_t max_cycles) {
+  m.c64.TypeKeys(" ");
+  const c64sim::Stop stop = m.c64.Continue(max_cycles);
+  if (stop != c64sim::Stop::kWaitingForKey) return stop;
+  m.c64.TypeKeys("\x03");
+  return m.c64.Continue(max_cycles);
+}
+
+void PlayBack(const c64sim::C64& c64, const tapesynth::ChannelOptions& options,
+              tapesynth::FrameSink& sink) {
+  const std::vector<c64sim::TapeMark>& marks = c64.tape_marks();
+  size_t i = 0;
+  while (i < marks.size()) {
+    std::vector<tapesynth::LevelChange> cassette;
+    const int n = marks[i].cassette;
+    for (; i < marks.size() && marks[i].cassette == n; ++i) {
+      cassette.push_back({marks[i].position, marks[i].high});
+    }
+    tapesynth::RenderChannel(cassette, options, sink);
+  }
+}
+
+bool WriteRecording(const c64sim::C64& c64, const tapesynth::ChannelOptions& options,
+                    const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  if (!out) return false;
+  tapesynth::SoundFormat format;
+  format.rate_hz = options.rate_hz;
+  tapesynth::SoundWriter writer(out, format);
+  PlayBack(c64, options, writer);
+  writer.Finish();
+  return static_cast<bool>(out.flush());
+}
+
+std::string MotorLine(const c64sim::C64& c64) {
+  const c64sim::MotorTimes t = c64sim::MeasureMotor(c64);
+  char line[80];
+  std::snprintf(line, sizeof line, "motor on: %.1f s, writing: %.1f s", t.motor_on, t.writing);
+  return line;
+}
+
+}  // namespace c64run

@@ -1,0 +1,174 @@
+// The c64run program: a D64 image in, the transfer program run on it in the
+// C64 model, what it wrote to cassette out as a recording.
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <stdexcept>
+
+#include "tools/c64run/c64run.h"
+#include "tools/d64/d64.h"
+
+namespace c64run {
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: c64run [options] DISK.D64 -o TAPE.WAV\n"
+    "\n"
+    "Runs the C64 transfer program in the C64 model on a disk image: LOAD from\n"
+    "tpgen's tape and RUN, the disk in drive 8, RECORD and PLAY down, a key at\n"
+    "the first prompt and RUN/STOP at the next (one disk). Writes what it put on\n"
+    "the cassette as a 44100 Hz, 16-bit mono WAV, played back through a tape\n"
+    "deck, then prints the C64's screen and the time the cassette motor ran.\n"
+    "\n"
+    "Playback:\n"
+    "  --invert              the playback chain inverts the signal\n"
+    "  --speed PERCENT       the deck plays this much fast, or slow below 0 (default 0)\n"
+    "  --wow PERCENT         slow speed change (default 0)\n"
+    "  --hiss LEVEL          white noise, of full scale (default 0.002)\n"
+    "  --clear-leader S      seconds of clear leader at the cassette's start (default 5)\n"
+    "  --seed N              seed for hiss and wow (default 1)\n"
+    "The drive:\n"
+    "  --no-disk             drive 8 is empty\n"
+    "  --unformatted         the disk is not formatted\n"
+    "  --fail T/S            sector S of track T does not read\n"
+    "  --drive-off-after N   drive 8 is switched off after N commands\n";
+
+constexpr uint64_t kMaxRun = 4 * 3600 * kSecond;
+
+struct Settings {
+  std::string disk_path;
+  std::string output;
+  tapesynth::ChannelOptions channel;
+  c64sim::Disk disk = c64sim::Disk::kFormatted;
+  std::vector<std::pair<int, int>> failing;
+  int drive_off_after = -1;
+};
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+double Real(const std::string& option, const std::string& text, double min, double max) {
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || errno != 0 || !(v >= min && v <= max)) {
+    throw UsageError(option + ": '" + text + "' is not a number from " +
+                     std::to_string(static_cast<int>(min)) + " to " +
+                     std::to_string(static_cast<int>(max)));
+  }
+  return v;
+}
+
+std::pair<int, int> Sector(const std::string& option, const std::string& text) {
+  int track = 0, sector = 0;
+  char extra = 0;
+  if (std::sscanf(text.c_str(), "%d/%d%c", &track, &sector, &extra) != 2 || track < 1 ||
+      track > 35 || sector < 0 || sector >= d64::SectorsOnTrack(track)) {
+    throw UsageError(option + ": '" + text + "' is not a sector of a 35-track disk (T/S)");
+  }
+  return {track, sector};
+}
+
+Settings Parse(std::span<const std::string> args) {
+  Settings s;
+  s.channel.hiss = 0.002;
+  s.channel.clear_leader_seconds = 5;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 == args.size()) throw UsageError(a + " needs a value");
+      return args[++i];
+    };
+    if (a == "-o") {
+      s.output = value();
+    } else if (a == "--invert") {
+      s.channel.invert = true;
+    } else if (a == "--speed") {
+      s.channel.speed_percent = Real(a, value(), -10, 10);
+    } else if (a == "--wow") {
+      s.channel.wow_percent = Real(a, value(), 0, 5);
+    } else if (a == "--hiss") {
+      s.channel.hiss = Real(a, value(), 0, 1);
+    } else if (a == "--clear-leader") {
+      s.channel.clear_leader_seconds = Real(a, value(), 0, 60);
+    } else if (a == "--seed") {
+      s.channel.seed = static_cast<uint32_t>(Real(a, value(), 0, 4294967295.0));
+    } else if (a == "--no-disk") {
+      s.disk = c64sim::Disk::kNone;
+    } else if (a == "--unformatted") {
+      s.disk = c64sim::Disk::kUnformatted;
+    } else if (a == "--fail") {
+      s.failing.push_back(Sector(a, value()));
+    } else if (a == "--drive-off-after") {
+      s.drive_off_after = static_cast<int>(Real(a, value(), 0, 100000));
+    } else if (a.size() > 1 && a[0] == '-') {
+      throw UsageError("unknown option " + a);
+    } else if (s.disk_path.empty()) {
+      s.disk_path = a;
+    } else {
+      throw UsageError("one disk image only: '" + a + "'");
+    }
+  }
+  if (s.disk_path.empty()) throw UsageError("no disk image given");
+  if (s.output.empty()) throw UsageError("no output given (-o TAPE.WAV)");
+  return s;
+}
+
+std::vector<uint8_t> ReadDisk(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open " + path);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+  if (bytes.size() != d64::kImageSize) {
+    throw std::runtime_error(path + " is not a D64 image of 35 tracks (" +
+                             std::to_string(d64::kImageSize) + " bytes)");
+  }
+  return bytes;
+}
+
+}  // namespace
+
+int RunC64run(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    out << kUsage;
+    return 0;
+  }
+  Settings s;
+  try {
+    s = Parse(args);
+  } catch (const UsageError& e) {
+    err << "c64run: " << e.what() << "\n\n" << kUsage;
+    return 2;
+  }
+  try {
+    Machine m(ReadDisk(s.disk_path));
+    m.drive.disk = s.disk;
+    for (const auto& [track, sector] : s.failing) m.drive.FailSector(track, sector);
+    if (s.drive_off_after >= 0) m.drive.SwitchOffAfter(s.drive_off_after);
+    const c64sim::Stop stop = TransferOneDisk(m, kMaxRun);
+    std::vector<std::string> lines = m.c64.ScreenLines();
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    for (const std::string& line : lines) out << line << '\n';
+    if (stop != c64sim::Stop::kReturned) {
+      err << "c64run: the program did not end within " << kMaxRun / kSecond / 3600
+          << " hours of C64 time\n";
+    }
+    if (!WriteRecording(m.c64, s.channel, s.output)) {
+      err << "c64run: cannot write " << s.output << '\n';
+      return 1;
+    }
+    out << MotorLine(m.c64) << '\n';
+    return stop == c64sim::Stop::kReturned ? 0 : 1;
+  } catch (const std::exception& e) {
+    err << "c64run: " << e.what() << '\n';
+    return 1;
+  }
+}
+
+}  // namespace c64run

@@ -1,0 +1,134 @@
+// The KERNAL's 60 Hz interrupt and the keyboard. The interrupt entry saves
+// A, X and Y and goes on through the RAM vector at $0314, normally to the
+// main routine, which counts the jiffy clock, notes whether RUN/STOP is down,
+// runs the cassette motor, scans the keyboard and acknowledges the timer.
+//
+// The motor logic, as the ROM has it: with no recorder key down it clears the
+// interlock at $C0 and switches the motor off; with a key down and the
+// interlock 0 it switches the motor on. A program that wants the motor off
+// while a key is down must therefore keep $C0 non-zero.
+#include "tools/c64sim/c64sim.h"
+
+namespace c64sim {
+
+namespace {
+
+constexpr uint16_t kJiffy = 0xA0;      // 3 bytes, most significant first
+constexpr uint16_t kStopKey = 0x91;    // $7F while RUN/STOP is down
+constexpr uint16_t kInterlock = 0xC0;  // cassette motor interlock
+constexpr uint16_t kKeyCount = 0xC6, kKeyBuffer = 0x0277, kKeyBufferSize = 0x0289;
+constexpr uint8_t kSense = 0x10, kMotorOff = 0x20;
+constexpr uint32_t kJiffiesPerDay = 5184000;
+constexpr uint64_t kKeyHeld = kCyclesPerSecond / 5;  // a key press lasts this long
+constexpr int kKeyboardPolls = 200;  // GETIN finding nothing this often: waiting for a key
+constexpr uint64_t kPollGap = 5000;  // cycles at most between two such polls
+constexpr uint8_t kRunStop = 3;
+
+}  // namespace
+
+void C64::TypeKeys(std::string_view keys) {
+  for (char k : keys) keys_.push_back(static_cast<uint8_t>(k));
+}
+
+void C64::PressRunStop() {
+  run_stop_pressed_ = true;
+  run_stop_until_ = cpu_.cycles + kKeyHeld;
+}
+
+C64::Served C64::Interrupt() {
+  // PHA, TXA, PHA, TYA, PHA; then BRK or IRQ by the B bit of the pushed P.
+  const uint8_t p = ram_[0x0100 + static_cast<uint8_t>(cpu_.s + 1)];
+  ram_[0x0100 + cpu_.s--] = cpu_.a;
+  ram_[0x0100 + cpu_.s--] = cpu_.x;
+  ram_[0x0100 + cpu_.s--] = cpu_.y;
+  cpu_.x = cpu_.s;
+  cpu_.a = p & mos6502::kBreak;
+  const uint16_t vector = (p & mos6502::kBreak) ? 0x0316 : 0x0314;
+  cpu_.pc = static_cast<uint16_t>(ram_[vector] | ram_[vector + 1] << 8);
+  AddCycles(29);
+  return Served::kJumped;
+}
+
+void C64::InterruptService() {
+  // A key the user was waiting to press: down from this tick on.
+  std::optional<uint8_t> pressed;
+  if (run_stop_pressed_) {
+    pressed = kRunStop;
+    run_stop_pressed_ = false;
+  } else if (key_wanted_ && !keys_.empty()) {
+    pressed = keys_.front();
+    keys_.pop_front();
+    key_wanted_ = false;
+    if (*pressed == kRunStop) run_stop_until_ = cpu_.cycles + kKeyHeld;
+  }
+
+  // The jiffy clock, and RUN/STOP as the keyboard shows it now.
+  uint32_t jiffies = ram_[kJiffy] << 16 | ram_[kJiffy + 1] << 8 | ram_[kJiffy + 2];
+  jiffies = (jiffies + 1) % kJiffiesPerDay;
+  ram_[kJiffy] = static_cast<uint8_t>(jiffies >> 16);
+  ram_[kJiffy + 1] = static_cast<uint8_t>(jiffies >> 8);
+  ram_[kJiffy + 2] = static_cast<uint8_t>(jiffies);
+  ram_[kStopKey] = cpu_.cycles < run_stop_until_ ? 0x7F : 0xFF;
+
+  // The cassette motor.
+  const uint8_t port = port_;
+  if (!keys_down_) {
+    ram_[kInterlock] = 0;
+    Write(1, port | kMotorOff);
+  } else if (ram_[kInterlock] == 0) {
+    Write(1, port & 0x1F);
+  }
+
+  // The keyboard scan: the key into the buffer.
+  if (pressed && ram_[kKeyCount] < ram_[kKeyBufferSize]) {
+    ram_[kKeyBuffer + ram_[kKeyCount]++] = *pressed;
+  }
+
+  // LDA $DC0D: the timer's interrupt acknowledged.
+  cia_.flags = 0;
+  cpu_.irq_line = false;
+  cia_.column = 0x7F;
+  AddCycles(380);
+}
+
+C64::Served C64::Getin() {
+  AddCycles(150);
+  SetCarry(false);
+  const uint8_t count = ram_[kKeyCount];
+  if (count > 0) {
+    SetA(ram_[kKeyBuffer]);
+    for (uint8_t i = 1; i < count; ++i) ram_[kKeyBuffer + i - 1] = ram_[kKeyBuffer + i];
+    ram_[kKeyCount] = count - 1;
+    empty_key_reads_ = 0;
+    cpu_.p &= ~mos6502::kInterrupt;
+    return Served::kReturn;
+  }
+  SetA(0);
+  // Polls close together, and nothing else done between: waiting for a key.
+  if (cpu_.cycles - last_empty_key_read_ > kPollGap) empty_key_reads_ = 0;
+  last_empty_key_read_ = cpu_.cycles;
+  if (!keys_.empty()) {
+    key_wanted_ = true;
+  } else if (++empty_key_reads_ >= kKeyboardPolls && until_waiting_) {
+    empty_key_reads_ = 0;
+    waiting_for_key_ = true;
+  }
+  return Served::kReturn;
+}
+
+C64::Served C64::StopKey() {
+  // Z set when RUN/STOP was down at the last interrupt; then the channels
+  // are cleared and the keyboard buffer emptied.
+  AddCycles(20);
+  const uint8_t key = ram_[kStopKey];
+  const bool stop = key == 0x7F;
+  if (stop) {
+    Clrchn();
+    ram_[kKeyCount] = 0;
+  }
+  cpu_.a = stop ? 0 : key;
+  cpu_.p = static_cast<uint8_t>((cpu_.p & ~mos6502::kZero) | (stop ? mos6502::kZero : 0));
+  return Served::kReturn;
+}
+
+}  // namespace c64sim
