@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Decoding speed and memory: brindlex -I on a recording of more than 10 minutes
-# (44.1 kHz, 16 bits, stereo, three disks) against two peers measured in the
-# same run on the same file: sox's one pass over every sample (sox FILE -n
-# stat) and the read itself (cat FILE). Best of five runs each, from the page
-# cache. Writes its figures into bench/RESULTS.md.
+# Decoding speed and memory: brindlex -I, faithful and with -A, on a recording
+# of more than 10 minutes (44.1 kHz, 16 bits, stereo, three disks) against two
+# peers measured in the same run on the same file: sox's one pass over every
+# sample (sox FILE -n stat) and the read itself (cat FILE). Best of five runs
+# each, from the page cache. Writes its figures into bench/RESULTS.md.
 set -euo pipefail
 source "$(dirname "$0")/workdir.sh"
 
@@ -13,6 +13,9 @@ source "$(dirname "$0")/workdir.sh"
 signal=(--rate 44100 --bits 16 --stereo --lowpass 6000 --wow 0.2 --flutter 0.1 --seed 5)
 "$bin/tapesynth" -o long.wav "${signal[@]}" random.d64 games.d64 blank.d64 >/dev/null
 "$bin/tapesynth" -o short.wav "${signal[@]}" games.d64 >/dev/null
+# The same disks twice, for the memory of a recording twice as long.
+"$bin/tapesynth" -o twice.wav "${signal[@]}" random.d64 games.d64 blank.d64 random.d64 games.d64 \
+  blank.d64 >/dev/null
 
 # The best of five: "seconds peak_kb" of a command.
 best() {
@@ -29,6 +32,11 @@ best() {
 cat long.wav >/dev/null  # into the page cache
 read -r brindlex_s brindlex_kb < <(best "$bin/brindlex" -I long.wav)
 read -r short_s short_kb < <(best "$bin/brindlex" -I short.wav)
+read -r recovery_s recovery_kb < <(best "$bin/brindlex" -I -A long.wav)
+cmp -s GAMES_DI.D64 games.d64 || { echo "bench: -A did not decode the recording" >&2; exit 1; }
+read -r recovery_short_s recovery_short_kb < <(best "$bin/brindlex" -I -A short.wav)
+read -r _ recovery_twice_kb _ < <("$bin/measure" "$bin/brindlex" -I -A twice.wav 2>&1 >/dev/null | tail -n 1)
+rm -f twice.wav
 read -r sox_s _ < <(best sox long.wav -n stat)
 read -r cat_s _ < <(best cat long.wav)
 cmp -s GAMES_DI.D64 games.d64 || { echo "bench: the recording did not decode" >&2; exit 1; }
@@ -36,9 +44,12 @@ cmp -s GAMES_DI.D64 games.d64 || { echo "bench: the recording did not decode" >&
 bytes=$(stat -c %s long.wav)
 frames=$(((bytes - 44) / 4))
 minutes=$(awk -v f="$frames" 'BEGIN { printf "%.1f", f / 44100 / 60 }')
+twice_minutes=$(awk -v m="$minutes" 'BEGIN { printf "%.0f", 2 * m }')
 fps=$(awk -v f="$frames" -v s="$brindlex_s" 'BEGIN { printf "%.0f", f / s / 1e6 }')
 vs_sox=$(awk -v a="$brindlex_s" -v b="$sox_s" 'BEGIN { printf "%.2f", a / b }')
 vs_cat=$(awk -v a="$brindlex_s" -v b="$cat_s" 'BEGIN { printf "%.1f", a / b }')
+recovery_fps=$(awk -v f="$frames" -v s="$recovery_s" 'BEGIN { printf "%.0f", f / s / 1e6 }')
+recovery_vs_sox=$(awk -v a="$recovery_s" -v b="$sox_s" 'BEGIN { printf "%.2f", a / b }')
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
 
 section=$(cat <<TXT
@@ -52,10 +63,18 @@ example disk and an empty one), each program the best of five runs from the page
 | \`sox FILE -n stat\` | $sox_s | |
 | \`cat FILE\` | $cat_s | |
 | \`brindlex -I\` on the 28-second recording of one disk | $short_s | $((short_kb / 1024)) MB ($short_kb kB) |
+| \`brindlex -I -A\` | $recovery_s | $((recovery_kb / 1024)) MB ($recovery_kb kB) |
+| \`brindlex -I -A\` on the 28-second recording | $recovery_short_s | $((recovery_short_kb / 1024)) MB ($recovery_short_kb kB) |
+| \`brindlex -I -A\` on the same three disks twice ($twice_minutes minutes) | | $((recovery_twice_kb / 1024)) MB ($recovery_twice_kb kB) |
 
-- $fps million frames a second.
-- brindlex takes **$vs_sox** times sox's time (the goal: at most 0.25) and $vs_cat times cat's.
-- Peak memory is the same for 28 seconds and for $minutes minutes: it does not grow with the recording.
+- $fps million frames a second; with -A $recovery_fps million.
+- brindlex takes **$vs_sox** times sox's time (the goal: at most 0.25) and $vs_cat times cat's;
+  with -A **$recovery_vs_sox** times sox's (the goal: at most 1).
+- Peak memory does not grow with the recording: the faithful decoder's is the same for 28
+  seconds and for $minutes minutes. With -A it is about the same for $minutes minutes and for twice
+  as long (the goal: at most 16 MB); it grows only with the size of one disk's segments, which
+  recovery keeps with every bit's confidence until the disk is proved: a full disk of random
+  data takes about 3 MB more than the small disk of the 28-second recording.
 - Standard input is /dev/null, as in a script: the decoder asks nothing and sounds no alert.
 TXT
 )

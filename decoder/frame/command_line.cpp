@@ -90,6 +90,8 @@ CommandLine ParseCommandLine(Decoder& d, const std::vector<std::string>& args) {
       s.OverwriteImages = true;
     } else if (entry == "!95") {
       s.LongNames = true;
+    } else if (entry == "!A") {
+      s.Recover = true;
     } else if (StartsWith(entry, "!L:")) {
       s.LogName = CutText(std::string_view(entry).substr(3), kMaxOptionName);
     } else if (!s.SoundFileName.empty()) {
@@ -113,6 +115,8 @@ void ShowUsage(Decoder& d) {
   ConsoleLine(d, "");
   ConsoleLine(d, program + " [ -Tn -R -I -95 -S:Save as name -L:Log file name ] SOUNDFILE.WAV");
   ConsoleLine(d, std::string(program.size(), ' ') + " Options in [ square brackets are optional ]");
+  ConsoleLine(d, std::string(program.size(), ' ') +
+                     " -A recovers damaged recordings; every image is proved by its CRC");
   ConsoleLine(d, "or");
   ConsoleLine(d, "");
   ConsoleLine(d, program + " -info");

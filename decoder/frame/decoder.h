@@ -21,6 +21,7 @@ struct Settings {
   bool OverwriteImages = false;
   bool NameFromLabel = false;
   bool LongNames = false;
+  bool Recover = false;  // -A: recovery mode for damaged recordings
   std::string ImageName;
   std::string LogName = kNoLog;
   std::string SoundFileName;

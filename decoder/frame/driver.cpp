@@ -18,6 +18,10 @@ void ReportSettings(Decoder& d) {
   ReportLine(d, "Using volume treshold: " + NumberText(s.VolumeThreshold));
   if (s.VolumeThreshold != 0)
     ReportLine(d, "If loading persistently fails, try volume treshold 0.");
+  if (s.Recover) {
+    ReportLine(d, s.ThresholdGiven ? "Recovery mode (-A): it chooses its own threshold, not -T"
+                                   : "Recovery mode (-A): damaged recordings are repaired");
+  }
   if (!s.ImageName.empty() && !s.NameFromLabel) ReportLine(d, "Using D64 name " + s.ImageName);
   ReportLine(d, "Current (save) directory:" + platform::CurrentDirectory());
   ReportLine(d, s.LongNames

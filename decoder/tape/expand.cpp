@@ -31,35 +31,50 @@ void NameAfterLabel(Decoder& d) {
 
 }  // namespace
 
+size_t ExpandPackets(std::span<const uint8_t> data, uint32_t before, std::vector<uint8_t>& out) {
+  const size_t end = data.size();
+  uint32_t count = before;
+  size_t p = 0;
+  // The image's end is tested between packets only: a packet that crosses it
+  // is written whole. A packet cut off by the segment's end stops there.
+  while (p < end && count < kImageSize) {
+    const uint8_t control = data[p];
+    const size_t n = control & 0x7F;
+    size_t written = 0;
+    if (control & 0x80) {
+      ++p;
+      if (p < end) {
+        out.insert(out.end(), n, data[p]);
+        written = n;
+      }
+    } else {
+      written = std::min(n, end - p - 1);
+      out.insert(out.end(), data.begin() + static_cast<ptrdiff_t>(p) + 1,
+                 data.begin() + static_cast<ptrdiff_t>(p + 1 + written));
+      p += n;
+    }
+    count += static_cast<uint32_t>(written);
+    ++p;
+  }
+  return p;
+}
+
+uint32_t CrcAfterPackets(std::span<const uint8_t> data, size_t p) {
+  uint32_t crc = 0;
+  for (size_t i = 0; i < 4; ++i) crc = (crc << 8) | (p + i < data.size() ? data[p + i] : 0);
+  return crc;
+}
+
 int ExpandSegment(Decoder& d, uint8_t segment, uint32_t& crc) {
   const std::vector<uint8_t>& buffer = d.run.SegmentBuffer;
   const size_t size = buffer[0] + 256u * buffer[1];
   const size_t end = std::min(size + 2, buffer.size());  // the segment's data ends here
   ReportLine(d, "Expanding compressed data");
   const uint32_t before = d.run.ImageByteCount;
+  const std::span<const uint8_t> data(buffer.data() + 2, end - 2);
   std::vector<uint8_t> expanded;
-  size_t p = 2;
-  // The image's end is tested between packets only: a packet that crosses it
-  // is written whole. A packet cut off by the segment's end stops there.
-  while (p < end && d.run.ImageByteCount < kImageSize) {
-    const uint8_t control = buffer[p];
-    const size_t count = control & 0x7F;
-    size_t written = 0;
-    if (control & 0x80) {
-      ++p;
-      if (p < end) {
-        expanded.insert(expanded.end(), count, buffer[p]);
-        written = count;
-      }
-    } else {
-      written = std::min(count, end - p - 1);
-      expanded.insert(expanded.end(), buffer.begin() + static_cast<ptrdiff_t>(p) + 1,
-                      buffer.begin() + static_cast<ptrdiff_t>(p + 1 + written));
-      p += count;
-    }
-    d.run.ImageByteCount += static_cast<uint32_t>(written);
-    ++p;
-  }
+  const size_t p = ExpandPackets(data, before, expanded);
+  d.run.ImageByteCount += static_cast<uint32_t>(expanded.size());
   d.run.ImageFile.Write(expanded.data(), expanded.size());
 
   const uint32_t growth = d.run.ImageByteCount - before;
@@ -71,10 +86,7 @@ int ExpandSegment(Decoder& d, uint8_t segment, uint32_t& crc) {
                  " Compression rate:" + NumberText(rate) + "%");
 
   if (d.run.ImageByteCount != kImageSize) return d.run.ImageByteCount < kImageSize ? 2 : 3;
-  // The CRC follows the last packet, its bytes in stream order taken from the
-  // most significant down; bytes past the segment's data count as 0.
-  crc = 0;
-  for (size_t i = 0; i < 4; ++i) crc = (crc << 8) | (p + i < end ? buffer[p + i] : 0);
+  crc = CrcAfterPackets(data, p);
   if (d.settings.NameFromLabel) NameAfterLabel(d);
   return 1;
 }

@@ -25,6 +25,10 @@ bool ReadHeader(Decoder& d, Detector& det, Tape& tape) {
   // missing bits read as 0 and the name check refuses the header.
   tape.TapeHeader[0] = 0;
   for (int i = 1; i <= 31; ++i) tape.TapeHeader[i] = ReadTapeByte(d, det);
+  return TakeHeader(d, tape);
+}
+
+bool TakeHeader(Decoder& d, Tape& tape) {
   const auto& h = tape.TapeHeader;
   tape.StartAddress = h[1] + 256 * h[2];
   tape.EndAddress = h[3] + 256 * h[4];

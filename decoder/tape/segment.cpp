@@ -9,6 +9,8 @@ namespace {
 
 constexpr int kProgressStep = 16;
 
+}  // namespace
+
 void ShowSegmentProgress(Decoder& d, int32_t i, int32_t size) {
   platform::TextScreen& screen = d.host.screen;
   screen.GotoXY(d.out.LineColumn, d.out.LineRow);
@@ -20,8 +22,6 @@ void ShowSegmentProgress(Decoder& d, int32_t i, int32_t size) {
   if (figure.size() < 2) figure.insert(0, 2 - figure.size(), ' ');
   screen.Write(figure + "%");
 }
-
-}  // namespace
 
 bool DecodeSegment(Decoder& d, Detector& det, const Tape& tape) {
   const int32_t size = tape.SegmentSize;

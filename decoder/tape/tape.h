@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "decoder/frame/frame.h"
 #include "decoder/signal/signal.h"
@@ -33,13 +35,25 @@ std::string MakeSafeName(std::string_view text);
 // Reads the 31-byte header after a type-2 sync; true when it is the header of
 // the segment due next, its size then at the head of SegmentBuffer.
 bool ReadHeader(Decoder& d, Detector& det, Tape& tape);
+// The checks and messages of ReadHeader on the bytes already in TapeHeader.
+bool TakeHeader(Decoder& d, Tape& tape);
 // Reads the segment's data into SegmentBuffer and compares its check byte.
 bool DecodeSegment(Decoder& d, Detector& det, const Tape& tape);
+// "Decoding segment" and how far byte i of size has come, in place.
+void ShowSegmentProgress(Decoder& d, int32_t i, int32_t size);
 
 // Expands the segment in SegmentBuffer onto the end of the image: 1 when the
 // image is complete (crc then set from the stream), 2 when it needs more, 3
 // when it has grown past its size.
 int ExpandSegment(Decoder& d, uint8_t segment, uint32_t& crc);
+// The packets of a segment's data onto an image that holds before bytes: the
+// bytes they make are appended to out; returns where the packets ended in
+// data. The image's end is tested between packets only, and a packet cut off
+// by the data's end stops there.
+size_t ExpandPackets(std::span<const uint8_t> data, uint32_t before, std::vector<uint8_t>& out);
+// The CRC that follows the last packet, at position p of data, in stream
+// order from the most significant byte; bytes past the data count as 0.
+uint32_t CrcAfterPackets(std::span<const uint8_t> data, size_t p);
 // The image's name from its disk label, without extension.
 std::string ReadDiskLabel(Decoder& d);
 

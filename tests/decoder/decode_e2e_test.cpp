@@ -4,11 +4,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "decoder/brindlex.h"
 #include "tests/support/memory_host.h"
 #include "tests/support/program.h"
+#include "tests/support/program_test.h"
+#include "tests/support/tape_recording.h"
 #include "tests/support/temp_dir.h"
 #include "tools/d64/d64.h"
 #include "tools/tapesynth/tapesynth.h"
@@ -16,53 +17,20 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::Image;
 using testing_support::ReadBytes;
+using testing_support::Record;
+using testing_support::Recording;
+using testing_support::Seconds;
 using testing_support::TempDir;
 using testing_support::WriteFile;
-using Image = std::vector<uint8_t>;
 
-struct Recording {
-  tapesynth::SignalOptions signal;
-  tapesynth::SoundFormat format;
-  tapesynth::CycleTiming timing;
-  tapesynth::Damage damage;
-};
-
-void Record(const std::string& path, const std::vector<Image>& images, const Recording& r) {
-  const tapesynth::Tape tape = tapesynth::BuildTape(images, tapesynth::TapeLayout{}, r.damage);
-  const std::vector<tapesynth::Cycle> cycles = tapesynth::TapeCycles(tape, r.timing);
-  std::ofstream out(path, std::ios::binary);
-  tapesynth::SoundFormat format = r.format;
-  format.rate_hz = r.signal.rate_hz;
-  tapesynth::SoundWriter writer(out, format);
-  tapesynth::Render(cycles, r.signal, writer);
-  writer.Finish();
-}
-
-double Seconds(const std::vector<Image>& images, const Recording& r) {
-  const tapesynth::Tape tape = tapesynth::BuildTape(images, tapesynth::TapeLayout{}, r.damage);
-  return tapesynth::TotalSeconds(tapesynth::TapeCycles(tape, r.timing));
-}
-
-class DecodeTest : public ::testing::Test {
+class DecodeTest : public testing_support::ProgramTest {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_AUDIODRIVER", "none", 1);  // no sound card: the end of run does not wait
-  }
-  testing_support::ProgramResult Decode(const std::vector<std::string>& args,
-                                        const std::string& answers = "") {
-    return testing_support::RunProgram(BRINDLEX_PROGRAM, args, answers);
-  }
   static size_t Count(const std::string& out, const std::string& line) {
-    size_t n = 0;
-    for (size_t at = out.find(line + "\n"); at != std::string::npos;
-         at = out.find(line + "\n", at + 1)) {
-      if (at == 0 || out[at - 1] == '\n') ++n;
-    }
-    return n;
+    return testing_support::CountLines(out, line);
   }
 
-  TempDir dir_;
   const Image games_ = d64::SmallRealDisk();
 };
 
@@ -155,13 +123,13 @@ TEST_F(DecodeTest, DamagedRecordingsAreReportedAndNothingIsCounted) {
     std::vector<std::string> lines;
   } cases[] = {
       {"a flipped bit in segment 2",
-       {{{1, 2, 100, 3}}, {}, {}, {}},
+       {{{1, 2, 100, 3}}, {}, {}, {}, {}},
        {"Decoding error: Failed checksum in segment", "Skipping to the next disk image"}},
       {"segment 2 missing",
-       {{}, {{1, 2}}, {}, {}},
+       {{}, {{1, 2}}, {}, {}, {}},
        {"Found an out of sequence segment (RUZ_VOLUME_3)"}},
       {"a header with another name",
-       {{}, {}, {{1, 1, "GAMES"}}, {}},
+       {{}, {}, {{1, 1, "GAMES"}}, {}, {}},
        {"Error whilst reading header", "Found an out of sequence segment (RUZ_VOLUME_2)"}},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 // Recordings of any content through the whole decoder, as a WAV file or as a
-// raw one, with label naming or with the prompts answered by the end of input.
+// raw one, with label naming or with the prompts answered by the end of input,
+// faithful or in recovery mode.
 #include <cstdint>
 #include <filesystem>
 
@@ -21,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   mh.UsePlainMode();
   std::vector<std::string> args = {"brindlex", name};
   if (data[0] & 2) args.push_back("-I");
+  if (data[0] & 4) args.push_back("-A");
   decoder::RunBrindlex(mh.host, args);
   // Each run starts from an empty directory but for the recording.
   for (const auto& entry : std::filesystem::directory_iterator(fuzzing::WorkDirectory())) {

@@ -16,9 +16,10 @@ trap 'rm -rf "$work"' EXIT
   "$work/blank.d64" >/dev/null
 case "$target" in
   decode)
-    # The first byte chooses a WAV or a raw file and label naming.
+    # The first byte chooses a WAV or a raw file, label naming and recovery.
     { printf '\001'; cat "$work/tape.wav"; } >"$dir/wav"
     { printf '\002'; tail -c +45 "$work/tape.wav"; } >"$dir/raw"
+    { printf '\007'; cat "$work/tape.wav"; } >"$dir/wav-recovery"
     ;;
   wave_header)
     head -c 44 "$work/tape.wav" >"$dir/header"

@@ -46,6 +46,12 @@ void AddFile(std::vector<uint8_t>& disk, std::string_view name, std::span<const 
 // 174848 random bytes: the worst case for the compression.
 std::vector<uint8_t> RandomDisk(uint32_t seed);
 
+// A disk "LETTERS" with three files of text, about 19 KB in all.
+std::vector<uint8_t> TextDisk(uint32_t seed);
+// A disk "SAMPLES" with one file of 16 KB of random data, which does not
+// compress.
+std::vector<uint8_t> DataDisk(uint32_t seed);
+
 // A user's disk "GAMES DISK", id "01", with a few BASIC programs and a
 // character set. Always the same bytes.
 std::vector<uint8_t> SmallRealDisk();

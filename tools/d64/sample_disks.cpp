@@ -1,4 +1,5 @@
-// The sample disks: random bytes, and a small user's disk of games.
+// The sample disks: random bytes, a small user's disk of games, one of
+// letters and one holding a file of random data.
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -151,7 +152,52 @@ std::vector<uint8_t> Flasher() {
   return out;
 }
 
+// Text as a word processor of the time saved it: lines of words in PETSCII,
+// each ended by a carriage return, behind a load address.
+std::vector<uint8_t> Letter(std::mt19937& random, size_t bytes) {
+  static const char* const kWords[] = {
+      "THE",   "TAPE", "DISK",  "DEAR", "FRIEND", "WRITE",    "SOON",   "GAME",  "HIGH",
+      "SCORE", "AND",  "OF",    "TO",   "WE",     "PLAYED",   "ALL",    "NIGHT", "YOUR",
+      "NEW",   "DEMO", "WORKS", "ON",   "MY",     "COMPUTER", "THANKS", "FOR",   "SENDING",
+      "IT",    "IS",   "GREAT", "SEE",  "YOU",    "AT",       "CLUB",   "NEXT",  "WEEK",
+  };
+  std::vector<uint8_t> text{0x00, 0x40};  // load address $4000
+  size_t column = 0;
+  while (text.size() < bytes) {
+    const std::vector<uint8_t> word = Petscii(kWords[random() % std::size(kWords)]);
+    if (column + word.size() >= 39) {
+      text.push_back(13);
+      column = 0;
+    } else if (column > 0) {
+      text.push_back(' ');
+      ++column;
+    }
+    text.insert(text.end(), word.begin(), word.end());
+    column += word.size();
+  }
+  text.push_back(13);
+  return text;
+}
+
 }  // namespace
+
+std::vector<uint8_t> TextDisk(uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<uint8_t> disk = EmptyDisk("LETTERS", "87");
+  AddFile(disk, "TO JOHN", Letter(random, 6000));
+  AddFile(disk, "TO THE CLUB", Letter(random, 9000));
+  AddFile(disk, "NOTES", Letter(random, 4000));
+  return disk;
+}
+
+std::vector<uint8_t> DataDisk(uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<uint8_t> data{0x00, 0x20};  // load address $2000
+  for (int i = 0; i < 16384; ++i) data.push_back(static_cast<uint8_t>(random() >> 24));
+  std::vector<uint8_t> disk = EmptyDisk("SAMPLES", "5X");
+  AddFile(disk, "SAMPLED DRUMS", data);
+  return disk;
+}
 
 std::vector<uint8_t> RandomDisk(uint32_t seed) {
   std::mt19937 random(seed);

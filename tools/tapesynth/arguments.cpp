@@ -1,4 +1,5 @@
 // Reading the command line of tapesynth into its settings.
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -75,6 +76,15 @@ BitFlip Flip(const std::string& option, const std::string& text, bool valid_chec
           static_cast<int>(Whole(option, f[3], 0, 7)), valid_check};
 }
 
+// D:S:BYTE:MS, or D:S:BYTE:MS:DEPTH.
+SegmentDropout DropoutOf(const std::string& option, const std::string& text) {
+  const bool deep = std::count(text.begin(), text.end(), ':') == 4;
+  const auto f = Fields(option, text, deep ? 5 : 4);
+  return {Disk(option, f[0]), Segment(option, f[1]),
+          static_cast<size_t>(Whole(option, f[2], 0, kMaxSegmentSize + 1)),
+          Real(option, f[3], 0.001, 60000), deep ? Real(option, f[4], 0, 1) : 0.0};
+}
+
 struct Option {
   const char* name = "";
   bool takes_value = false;
@@ -94,6 +104,16 @@ const std::vector<Option>& Options() {
       {"--random-disk", true,
        [](S& s, V o, V v) {
          s.mode = Mode::kRandomDisk;
+         s.random_seed = static_cast<uint32_t>(Whole(o, v, 0, 0xFFFFFFFF));
+       }},
+      {"--text-disk", true,
+       [](S& s, V o, V v) {
+         s.mode = Mode::kTextDisk;
+         s.random_seed = static_cast<uint32_t>(Whole(o, v, 0, 0xFFFFFFFF));
+       }},
+      {"--data-disk", true,
+       [](S& s, V o, V v) {
+         s.mode = Mode::kDataDisk;
          s.random_seed = static_cast<uint32_t>(Whole(o, v, 0, 0xFFFFFFFF));
        }},
       {"--disk-name", true, [](S& s, V, V v) { s.disk_name = v; }},
@@ -130,6 +150,9 @@ const std::vector<Option>& Options() {
       {"--dc", true, [](S& s, V o, V v) { s.signal.dc = Real(o, v, -1, 1); }},
       {"--noise", true, [](S& s, V o, V v) { s.signal.noise = Real(o, v, 0, 1); }},
       {"--lowpass", true, [](S& s, V o, V v) { s.signal.lowpass_hz = Real(o, v, 0, 1e6); }},
+      {"--highpass", true, [](S& s, V o, V v) { s.signal.highpass_hz = Real(o, v, 0, 1e6); }},
+      {"--clip", true, [](S& s, V o, V v) { s.signal.clip = Real(o, v, 0, 1); }},
+      {"--speed", true, [](S& s, V o, V v) { s.signal.speed = Real(o, v, 0.25, 4); }},
       {"--wow", true, [](S& s, V o, V v) { s.signal.wow_percent = Real(o, v, 0, 50); }},
       {"--wow-hz", true, [](S& s, V o, V v) { s.signal.wow_hz = Real(o, v, 0, 1000); }},
       {"--flutter", true, [](S& s, V o, V v) { s.signal.flutter_percent = Real(o, v, 0, 50); }},
@@ -166,6 +189,7 @@ const std::vector<Option>& Options() {
          s.damage.names.push_back({Disk(o, f[0]), Segment(o, f[1]), f[2]});
        }},
       {"--wrong-crc", true, [](S& s, V o, V v) { s.damage.wrong_crc.push_back(Disk(o, v)); }},
+      {"--dropout", true, [](S& s, V o, V v) { s.damage.dropouts.push_back(DropoutOf(o, v)); }},
       {"--cut-at", true, [](S& s, V o, V v) { s.cut_fraction = Real(o, v, 0, 1); }},
       {"--cut-after", true, [](S& s, V o, V v) { s.signal.cut_seconds = Real(o, v, 0, 1e6); }},
   };

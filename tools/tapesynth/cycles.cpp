@@ -23,4 +23,22 @@ double TotalSeconds(std::span<const Cycle> cycles) {
   return total;
 }
 
+std::vector<Dropout> TapeDropouts(const Tape& tape, const CycleTiming& timing) {
+  std::vector<Dropout> dropouts;
+  double start = 0;  // tape time of the stretch's first bit
+  for (const TapeStretch& s : tape) {
+    size_t bit = 0;
+    double at = start;
+    for (const StretchDropout& d : s.dropouts) {
+      for (; bit < d.bit && bit < s.bits.size(); ++bit) {
+        at += (s.bits[bit] ? timing.long_us : timing.short_us) * 1e-6;
+      }
+      dropouts.push_back({at, d.ms, d.depth});
+    }
+    for (const uint8_t b : s.bits) start += (b ? timing.long_us : timing.short_us) * 1e-6;
+    start += s.silence_seconds;
+  }
+  return dropouts;
+}
+
 }  // namespace tapesynth

@@ -1,4 +1,5 @@
-// Cycles rendered as frames: wave shape, speed variation, filter, noise.
+// Cycles rendered as frames: wave shape, speed and its variation, dropouts,
+// filters, clipping, noise.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -29,6 +30,32 @@ double Shape(WaveShape shape, double phase) {
   return -std::cos(kTwoPi * phase);
 }
 
+// How much of the signal the tape holds at a tape time, for dropouts in tape
+// order: the next one is looked at as the time goes on.
+class DropoutLevel {
+ public:
+  DropoutLevel(std::span<const Dropout> dropouts, double rate) : dropouts_(dropouts), rate_(rate) {}
+  double At(double tape_samples) {
+    const double seconds = tape_samples / rate_;
+    while (next_ < dropouts_.size() &&
+           seconds >= dropouts_[next_].at_seconds + dropouts_[next_].ms / 1000) {
+      ++next_;
+    }
+    double level = 1;
+    for (size_t i = next_; i < dropouts_.size() && dropouts_[i].at_seconds <= seconds; ++i) {
+      if (seconds < dropouts_[i].at_seconds + dropouts_[i].ms / 1000) {
+        level = std::min(level, dropouts_[i].depth);
+      }
+    }
+    return level;
+  }
+
+ private:
+  std::span<const Dropout> dropouts_;
+  double rate_;
+  size_t next_ = 0;
+};
+
 }  // namespace
 
 void Render(std::span<const Cycle> cycles, const SignalOptions& o, FrameSink& sink) {
@@ -41,6 +68,8 @@ void Render(std::span<const Cycle> cycles, const SignalOptions& o, FrameSink& si
   Oscillator flutter(o.flutter_hz, rate, flutter_phase);
   const bool varies = o.wow_percent != 0 || o.flutter_percent != 0;
   const double alpha = o.lowpass_hz > 0 ? 1 - std::exp(-kTwoPi * o.lowpass_hz / rate) : 1.0;
+  const double high_pole = o.highpass_hz > 0 ? std::exp(-kTwoPi * o.highpass_hz / rate) : 0.0;
+  DropoutLevel dropout(o.dropouts, rate);
   const double cut =
       o.cut_seconds ? *o.cut_seconds * rate : std::numeric_limits<double>::infinity();
   const double gain = o.invert ? -o.amplitude : o.amplitude;
@@ -52,6 +81,7 @@ void Render(std::span<const Cycle> cycles, const SignalOptions& o, FrameSink& si
   double length = cycles.empty() ? 0 : LengthInSamples(cycles[0], rate);
   double tape = 0;  // tape time of the current frame, in samples
   double filtered = 0;
+  double high_in = 0, high_out = 0;  // the high-pass filter's last input and output
   for (;;) {
     while (i < cycles.size() && tape >= start + length) {
       start += length;
@@ -59,9 +89,17 @@ void Render(std::span<const Cycle> cycles, const SignalOptions& o, FrameSink& si
     }
     if (i == cycles.size() || tape >= cut) break;
 
-    const double wave = cycles[i].silence ? 0.0 : gain * Shape(o.shape, (tape - start) / length);
+    double wave = cycles[i].silence ? 0.0 : gain * Shape(o.shape, (tape - start) / length);
+    if (!o.dropouts.empty()) wave *= dropout.At(tape);
     filtered += alpha * (wave - filtered);
-    double value = filtered + o.dc;
+    double value = filtered;
+    if (o.highpass_hz > 0) {
+      high_out = high_pole * (high_out + filtered - high_in);
+      high_in = filtered;
+      value = high_out;
+    }
+    if (o.clip > 0) value = std::clamp(value, -o.clip, o.clip);
+    value += o.dc;
     if (o.noise > 0) value += o.noise * noise.Next();
     block.push_back(static_cast<float>(std::clamp(value, -1.0, 1.0)));
     if (block.size() == kBlockFrames) {
@@ -69,9 +107,9 @@ void Render(std::span<const Cycle> cycles, const SignalOptions& o, FrameSink& si
       block.clear();
     }
 
-    double speed = 1;
+    double speed = o.speed;
     if (varies) {
-      speed += o.wow_percent / 100 * wow.Sine() + o.flutter_percent / 100 * flutter.Sine();
+      speed *= 1 + o.wow_percent / 100 * wow.Sine() + o.flutter_percent / 100 * flutter.Sine();
       wow.Step();
       flutter.Step();
     }

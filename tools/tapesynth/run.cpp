@@ -15,6 +15,8 @@ const char* const kUsage =
     "Usage: tapesynth [options] -o OUT IMAGE.D64 [IMAGE2.D64 ...]\n"
     "       tapesynth --make-example-disk OUT.D64\n"
     "       tapesynth --random-disk SEED OUT.D64\n"
+    "       tapesynth --text-disk SEED OUT.D64    (three files of letters)\n"
+    "       tapesynth --data-disk SEED OUT.D64    (a file of 16 KB of random data)\n"
     "       tapesynth --empty-disk [--disk-name NAME] [--disk-id ID] OUT.D64\n"
     "\n"
     "Writes what the C64 side puts on tape for each disk image, one disk after\n"
@@ -34,6 +36,9 @@ const char* const kUsage =
     "  --dc D                 DC offset, -1 to 1 (default 0)\n"
     "  --noise N              white noise, standard deviation (default 0)\n"
     "  --lowpass HZ           one-pole low-pass filter (default none)\n"
+    "  --highpass HZ          one-pole high-pass filter, as an AC-coupled input (none)\n"
+    "  --clip LEVEL           cut the wave at this level, as an overdriven amplifier\n"
+    "  --speed FACTOR         tape speed, 0.25 to 4; above 1 is faster (default 1)\n"
     "  --wow PERCENT          slow speed variation (default 0), --wow-hz (0.5)\n"
     "  --flutter PERCENT      fast speed variation (default 0), --flutter-hz (10)\n"
     "  --invert               inverted polarity\n"
@@ -53,6 +58,8 @@ const char* const kUsage =
     "  --drop-segment D:S                  leave a segment out\n"
     "  --bad-name D:S:NAME                 give a segment's header another name\n"
     "  --wrong-crc D                       send a wrong disk CRC\n"
+    "  --dropout D:S:BYTE:MS[:DEPTH]       lose the signal for MS milliseconds from a\n"
+    "                                      data byte on, keeping DEPTH of it (0)\n"
     "  --cut-at FRACTION                   cut the recording off, 0 to 1\n"
     "  --cut-after SECONDS                 cut it off after so much tape\n";
 
@@ -99,6 +106,7 @@ void WriteRecording(Settings& s, std::ostream& out) {
   }
   const Tape tape = BuildTape(images, s.layout, s.damage);
   const std::vector<Cycle> cycles = TapeCycles(tape, s.timing);
+  s.signal.dropouts = TapeDropouts(tape, s.timing);
   const double seconds = TotalSeconds(cycles);
   if (s.cut_fraction) s.signal.cut_seconds = *s.cut_fraction * seconds;
 
@@ -135,6 +143,12 @@ int RunTapesynth(std::span<const std::string> args, std::ostream& out, std::ostr
         return 0;
       case Mode::kRandomDisk:
         WriteImage(s.output, d64::RandomDisk(s.random_seed), out);
+        return 0;
+      case Mode::kTextDisk:
+        WriteImage(s.output, d64::TextDisk(s.random_seed), out);
+        return 0;
+      case Mode::kDataDisk:
+        WriteImage(s.output, d64::DataDisk(s.random_seed), out);
         return 0;
       case Mode::kEmptyDisk:
         WriteImage(s.output, d64::EmptyDisk(s.disk_name, s.disk_id), out);

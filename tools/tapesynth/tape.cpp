@@ -21,6 +21,33 @@ void CheckDamage(const Damage& damage, size_t disks) {
     CheckPlace(d.disk, d.segment, disks, "Dropped segment");
   for (const BadName& n : damage.names) CheckPlace(n.disk, n.segment, disks, "Bad name");
   for (const int d : damage.wrong_crc) CheckPlace(d, 1, disks, "Wrong CRC");
+  for (const SegmentDropout& d : damage.dropouts) {
+    CheckPlace(d.disk, d.segment, disks, "Dropout");
+    if (!(d.ms > 0) || !(d.depth >= 0 && d.depth <= 1)) {
+      throw std::invalid_argument("Dropout: a length above 0 ms and a depth from 0 to 1");
+    }
+  }
+}
+
+// The dropouts of one segment, at the bits of their data bytes.
+std::vector<StretchDropout> DropoutsOf(const Damage& damage, int disk, int segment,
+                                       const TapeLayout& layout, size_t data_bytes) {
+  // Leader, sync mark, header, gap, sync mark: then the data field.
+  const size_t data_start = static_cast<size_t>(std::max(layout.leader_bits, 0)) + 8 * 10 +
+                            8 * kHeaderSize + static_cast<size_t>(std::max(layout.gap_bits, 0)) +
+                            8 * 10;
+  std::vector<StretchDropout> dropouts;
+  for (const SegmentDropout& d : damage.dropouts) {
+    if (d.disk != disk || d.segment != segment) continue;
+    if (d.byte >= data_bytes) {
+      throw std::invalid_argument("Dropout: no byte " + std::to_string(d.byte) +
+                                  " in a data block of " + std::to_string(data_bytes) + " bytes");
+    }
+    dropouts.push_back({data_start + 8 * d.byte, d.ms, d.depth});
+  }
+  std::sort(dropouts.begin(), dropouts.end(),
+            [](const StretchDropout& a, const StretchDropout& b) { return a.bit < b.bit; });
+  return dropouts;
 }
 
 bool IsDropped(const Damage& damage, int disk, int segment) {
@@ -50,7 +77,7 @@ Tape BuildTape(std::span<const std::vector<uint8_t>> images, const TapeLayout& l
                const Damage& damage) {
   CheckDamage(damage, images.size());
   Tape tape;
-  tape.push_back({{}, layout.lead_in_seconds});
+  tape.push_back({{}, layout.lead_in_seconds, {}});
   for (size_t i = 0; i < images.size(); ++i) {
     const int disk = static_cast<int>(i) + 1;
     auto segments = DiskSegments(images[i]);
@@ -60,10 +87,10 @@ Tape BuildTape(std::span<const std::vector<uint8_t>> images, const TapeLayout& l
     }
     for (int segment = 1; segment <= kSegmentCount; ++segment) {
       if (IsDropped(damage, disk, segment)) continue;
+      const std::vector<uint8_t>& data = segments[static_cast<size_t>(segment) - 1];
       tape.push_back(
-          {SegmentBits(segments[static_cast<size_t>(segment) - 1], NameOf(damage, disk, segment),
-                       layout, FlipsOf(damage, disk, segment)),
-           layout.gap_seconds});
+          {SegmentBits(data, NameOf(damage, disk, segment), layout, FlipsOf(damage, disk, segment)),
+           layout.gap_seconds, DropoutsOf(damage, disk, segment, layout, data.size() + 2)});
     }
   }
   return tape;

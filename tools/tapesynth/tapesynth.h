@@ -87,12 +87,24 @@ struct BadName {
   std::string name;
 };
 
+// A stretch where the tape lost its signal (worn or dirty oxide), from the
+// first bit of a data byte (counted as in BitFlip) on. depth is the fraction
+// of the signal that is left: 0 loses it all.
+struct SegmentDropout {
+  int disk = 1;
+  int segment = 1;
+  size_t byte = 0;
+  double ms = 1;
+  double depth = 0;
+};
+
 // Changes to what a disk's tape should hold, for the decoder's error paths.
 struct Damage {
   std::vector<BitFlip> flips;
   std::vector<DroppedSegment> dropped;
   std::vector<BadName> names;
   std::vector<int> wrong_crc;  // disks whose CRC is sent with its lowest bit flipped
+  std::vector<SegmentDropout> dropouts;
 };
 
 // How the segments are laid out on tape.
@@ -107,10 +119,18 @@ struct TapeLayout {
   uint8_t last_byte = 0;  // the extra byte of every data field
 };
 
+// A loss of signal from one bit of a stretch on.
+struct StretchDropout {
+  size_t bit = 0;
+  double ms = 1;
+  double depth = 0;
+};
+
 // One stretch of tape: bits, one waveform cycle each, then silence.
 struct TapeStretch {
   std::vector<uint8_t> bits;  // 0 or 1 each, in tape order
   double silence_seconds = 0;
+  std::vector<StretchDropout> dropouts;
 };
 using Tape = std::vector<TapeStretch>;
 
@@ -146,6 +166,16 @@ std::vector<Cycle> TapeCycles(const Tape& tape, const CycleTiming& timing);
 // The length of the cycles together.
 double TotalSeconds(std::span<const Cycle> cycles);
 
+// A loss of signal at a place on the tape, in tape time.
+struct Dropout {
+  double at_seconds = 0;
+  double ms = 1;
+  double depth = 0;  // the fraction of the signal left
+};
+
+// The stretches' dropouts at the tape times of their bits, in tape order.
+std::vector<Dropout> TapeDropouts(const Tape& tape, const CycleTiming& timing);
+
 // ---- Rendering ----
 
 enum class WaveShape { kSmooth = 0, kSquare = 1 };
@@ -161,11 +191,17 @@ struct SignalOptions {
   double dc = 0;
   double noise = 0;        // standard deviation of white noise
   double lowpass_hz = 0;   // one-pole low-pass corner; 0 = none
+  double highpass_hz = 0;  // one-pole high-pass corner (an AC-coupled input); 0 = none
+  // The filtered wave is cut at this level, as by an overdriven amplifier;
+  // 0 = not cut. The sound card cuts at full scale in any case.
+  double clip = 0;
+  double speed = 1;        // tape speed: above 1 every cycle is shorter
   double wow_percent = 0;  // slow speed change, depth in percent
   double wow_hz = 0.5;
   double flutter_percent = 0;  // fast speed change
   double flutter_hz = 10;
   bool invert = false;
+  std::vector<Dropout> dropouts;  // in tape order
   uint32_t seed = 1;
   // Tape time at which the recording is cut off; none = the whole tape.
   std::optional<double> cut_seconds;

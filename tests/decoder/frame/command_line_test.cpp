@@ -21,7 +21,7 @@ Parsed Parse(std::vector<std::string> args) {
   Parsed p;
   p.result = decoder::ParseCommandLine(d, args);
   p.settings = d.settings;
-  for (int row = 1; row <= 9; ++row) p.screen.push_back(mh.Row(row));
+  for (int row = 1; row <= 10; ++row) p.screen.push_back(mh.Row(row));
   p.keys_read = mh.keyboard.reads_past_end();
   return p;
 }
@@ -31,6 +31,7 @@ const std::vector<std::string> kUsage = {
     "",
     "brindlex [ -Tn -R -I -95 -S:Save as name -L:Log file name ] SOUNDFILE.WAV",
     "         Options in [ square brackets are optional ]",
+    "         -A recovers damaged recordings; every image is proved by its CRC",
     "or",
     "",
     "brindlex -info",
@@ -91,6 +92,20 @@ TEST(ParseCommandLine, SetsTheFlagsAndNames) {
   EXPECT_EQ(Parse({"-S:B", "-S:A", "x.wav"}).settings.ImageName, "B.D64");
 }
 
+TEST(ParseCommandLine, TurnsRecoveryOnInAnyCaseAndPlace) {
+  EXPECT_FALSE(Parse({"x.wav"}).settings.Recover);
+  for (const auto& args :
+       {std::vector<std::string>{"-A", "x.wav"}, std::vector<std::string>{"x.wav", "!a"},
+        std::vector<std::string>{"-i", "-a", "-T3", "x.wav"}}) {
+    const Parsed p = Parse(args);
+    EXPECT_EQ(p.result, CommandLine::kDecode) << args[0];
+    EXPECT_TRUE(p.settings.Recover) << args[0];
+    EXPECT_EQ(p.settings.SoundFileName, "X.WAV") << args[0];
+  }
+  // Not the option: a file name of its own, so two of them.
+  EXPECT_EQ(Parse({"-AA", "x.wav"}).result, CommandLine::kEnd);
+}
+
 TEST(ParseCommandLine, KeepsALongFileNameWhole) {
   const Parsed p = Parse({"/home/me/recordings/my_long_tape.wav"});
   EXPECT_EQ(p.settings.SoundFileName, "/HOME/ME/RECORDINGS/MY_LONG_TAPE.WAV");
@@ -120,7 +135,7 @@ TEST(ParseCommandLine, ShowsTheUsageTextForTwoFileNames) {
        {std::vector<std::string>{"a.wav", "b.wav"}, std::vector<std::string>{"-X", "a.wav"}}) {
     const Parsed p = Parse(args);
     EXPECT_EQ(p.result, CommandLine::kEnd);
-    EXPECT_EQ(std::vector<std::string>(p.screen.begin(), p.screen.begin() + 7), kUsage);
+    EXPECT_EQ(std::vector<std::string>(p.screen.begin(), p.screen.begin() + kUsage.size()), kUsage);
     EXPECT_EQ(p.keys_read, 1);
   }
 }

@@ -176,6 +176,19 @@ TEST_F(DriverTest, TheSummaryNamesEveryOptionInForce) {
   EXPECT_EQ(Lines(lines().begin(), lines().begin() + 9), expected);
 }
 
+TEST_F(DriverTest, TheSummarySaysRecoveryIsOnAndWhoseThresholdCounts) {
+  ASSERT_EQ(Run({"tape.raw", "-A"}), 0);
+  EXPECT_EQ(
+      Lines(lines().begin() + 1, lines().begin() + 3),
+      (Lines{"Using volume treshold: 0", "Recovery mode (-A): damaged recordings are repaired"}));
+  mh_.console.lines.clear();
+  ASSERT_EQ(Run({"tape.raw", "-A", "-T3"}), 0);
+  EXPECT_EQ(
+      Lines(lines().begin() + 1, lines().begin() + 4),
+      (Lines{"Using volume treshold: 3", "If loading persistently fails, try volume treshold 0.",
+             "Recovery mode (-A): it chooses its own threshold, not -T"}));
+}
+
 TEST_F(DriverTest, WithLabelNamingTheSaveAsNameIsNotMentioned) {
   ASSERT_EQ(Run({"-I", "-S:mine", "tape.raw"}), 0);
   EXPECT_EQ(Count("Using D64 name MINE.D64"), 0u);  // the label names the image

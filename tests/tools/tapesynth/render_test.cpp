@@ -210,8 +210,8 @@ TEST(Render, ASegmentOnATapeLikeSignalReadsBack) {
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * i + 3);
   tapesynth::TapeLayout layout;
   layout.leader_bits = 200;
-  const tapesynth::Tape tape{{{}, 0.1},
-                             {tapesynth::SegmentBits(data, "RUZ_VOLUME_1", layout), 0.1}};
+  const tapesynth::Tape tape{{{}, 0.1, {}},
+                             {tapesynth::SegmentBits(data, "RUZ_VOLUME_1", layout), 0.1, {}}};
   tapesynth::SignalOptions o;
   o.lowpass_hz = 4000;
   o.flutter_percent = 0.5;
@@ -223,7 +223,7 @@ TEST(Render, ASegmentOnATapeLikeSignalReadsBack) {
 }
 
 TEST(TapeCycles, GivesEveryBitItsCycleAndEveryStretchItsSilence) {
-  const tapesynth::Tape tape{{{0, 1, 1}, 0.5}, {{}, 0.25}, {{0}, 0}};
+  const tapesynth::Tape tape{{{0, 1, 1}, 0.5, {}}, {{}, 0.25, {}}, {{0}, 0, {}}};
   const auto c = tapesynth::TapeCycles(tape, {100, 200});
   ASSERT_EQ(c.size(), 6u);
   const std::vector<double> seconds{100e-6, 200e-6, 200e-6, 0.5, 0.25, 100e-6};

@@ -11,7 +11,15 @@
 
 namespace tapesynth::detail {
 
-enum class Mode { kTape = 0, kExampleDisk = 1, kRandomDisk = 2, kEmptyDisk = 3, kHelp = 4 };
+enum class Mode {
+  kTape = 0,
+  kExampleDisk = 1,
+  kRandomDisk = 2,
+  kEmptyDisk = 3,
+  kHelp = 4,
+  kTextDisk = 5,
+  kDataDisk = 6,
+};
 
 struct Settings {
   Mode mode = Mode::kTape;

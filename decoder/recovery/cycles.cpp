@@ -1,0 +1,300 @@
+// From crossings to bits, for one polarity.
+#include <algorithm>
+#include <cmath>
+
+#include "decoder/recovery/detail/cycles.h"
+
+namespace decoder::recovery {
+
+namespace {
+
+constexpr double kNominalRatio = 544.0 / 363.0;  // the C64's long cycle over its short one
+constexpr double kMinRatio = 1.3;
+constexpr double kMaxRatio = 1.75;
+constexpr size_t kCalibrationCycles = 16;
+// The calibration cycles must agree this well: a leader of 0 bits does.
+constexpr double kCalibrationSpread = 1.3;
+// Lengths, in short cycles or long ones, at which a cycle is no cycle.
+constexpr double kPieceBelow = 0.55;    // a piece split off by noise
+constexpr double kSilenceAbove = 300;   // so many short cycles: the tape has stopped
+constexpr uint8_t kPairConfidence = 8;  // what two merged cycles are worth
+constexpr double kSpreadRate = 0.01;
+constexpr double kSwitchBelow = 0.8;  // another measure is used when this much tighter
+constexpr double kMaxError = 0.15;
+constexpr double kMaxVelocity = 0.01;
+constexpr double kMaxStep = 0.03;
+constexpr double kSlowRate = 0.005;
+constexpr double kSlowLow = 0.7;
+constexpr double kSlowHigh = 1.45;
+constexpr double kJitterRate = 0.02;
+constexpr double kTypical = 0.95;  // of half the gap between the lengths
+constexpr double kLeanRate = 0.02;
+constexpr double kMinLean = -0.2;
+constexpr double kMaxLean = 0.4;
+// Cycles that fit neither length: when this share of the last few dozen
+// does, the wave is no tape signal (hiss between blocks) or the tracker has
+// lost it, and the lengths are learnt afresh.
+constexpr double kOddRate = 1.0 / 32;
+constexpr double kOddLimit = 0.25;
+
+}  // namespace
+
+CycleReader::CycleReader(bool rising_start, const TrackerSettings& t)
+    : rising_start_(rising_start), settings_(t), ratio_(kNominalRatio) {
+  spread_.fill(0.06);
+  spread_[0] = 0.05;  // the whole cycle until another measure proves tighter
+  calibration_.reserve(kCalibrationCycles);
+}
+
+void CycleReader::Warm(double short_frames, double ratio) {
+  short_ = slow_ = short_frames;
+  ratio_ = std::clamp(ratio, kMinRatio, kMaxRatio);
+  longs_seen_ = 64;
+  calibrated_ = true;
+}
+
+void CycleReader::Take(const Crossing& c, EventQueue& out) {
+  if (c.rising != rising_start_) {
+    middle_ = c.time;
+    return;
+  }
+  if (start_ < 0 || middle_ < start_) {
+    start_ = c.time;
+    return;
+  }
+  const Halves h{middle_ - start_, c.time - middle_, c.time};
+  start_ = c.time;
+  TakeCycle(h, out);
+}
+
+void CycleReader::TakeCycle(const Halves& cycle, EventQueue& out) {
+  if (!calibrated_) {
+    Calibrate(cycle, out);
+    return;
+  }
+  const double long_frames = short_ * ratio_;
+  // Two cycles with one long one at most are told apart by length; beyond
+  // that two long cycles are as long as three short ones: a gap whose bits
+  // are counted by the repair.
+  if (cycle.Total() > (short_ + 3 * long_frames) / 2) {
+    Flush(out);
+    carrying_ = false;
+    have_second_before_ = false;
+    have_centre_before_ = false;
+    BitEvent gap;
+    gap.gap = true;
+    gap.frame = static_cast<int64_t>(cycle.end);
+    gap.gap_frames = cycle.Total();
+    gap.short_frames = short_;
+    gap.long_frames = long_frames;
+    out.Push(gap);
+    if (cycle.Total() > kSilenceAbove * short_) {
+      calibrated_ = false;
+      calibration_.clear();
+    }
+    return;
+  }
+  Halves h = cycle;
+  if (carrying_) {
+    // Two pieces of one cycle: of the two crossings in between, the one that
+    // halves the whole more evenly is the real one.
+    carrying_ = false;
+    const double start = carry_.end - carry_.Total();
+    const double a = carry_.end - carry_.second;  // the piece's own middle
+    const double b = h.end - h.second;
+    const double middle =
+        std::abs((a - start) - (h.end - a)) < std::abs((b - start) - (h.end - b)) ? a : b;
+    h = {middle - start, h.end - middle, h.end};
+  }
+  if (h.Total() < kPieceBelow * short_) {
+    carry_ = h;
+    carrying_ = true;
+    CountOdd(true);
+    return;
+  }
+  if (h.Total() > (long_frames + 2 * short_) / 2) {
+    Flush(out);
+    DecidePair(h, out);
+    CountOdd(true);
+    return;
+  }
+  if (waiting_) Decide(pending_, &h, out);
+  if (!calibrated_) {  // the cycle before was one too many that fit no length
+    Calibrate(h, out);
+    return;
+  }
+  pending_ = h;
+  waiting_ = true;
+}
+
+// Counts a cycle that fits neither length; when too many of the last few
+// dozen do, the lengths are learnt afresh.
+void CycleReader::CountOdd(bool odd) {
+  odd_ += ((odd ? 1.0 : 0.0) - odd_) * kOddRate;
+  if (odd_ < kOddLimit) return;
+  calibrated_ = false;
+  calibration_.clear();
+  carrying_ = false;
+  waiting_ = false;
+  have_second_before_ = false;
+  have_centre_before_ = false;
+  odd_ = 0;
+}
+
+void CycleReader::Calibrate(const Halves& h, EventQueue& out) {
+  calibration_.push_back(h);
+  if (calibration_.size() < kCalibrationCycles) return;
+  std::array<double, kCalibrationCycles> totals{};
+  for (size_t i = 0; i < kCalibrationCycles; ++i) totals[i] = calibration_[i].Total();
+  std::sort(totals.begin(), totals.end());
+  const double low = totals[kCalibrationCycles / 4];
+  const double high = totals[3 * kCalibrationCycles / 4];
+  if (low <= 0 || high / low > kCalibrationSpread) {
+    calibration_.erase(calibration_.begin(), calibration_.begin() + kCalibrationCycles / 2);
+    return;
+  }
+  // The mean without the two longest and shortest: at low rates the lengths
+  // come in whole frames, either side of the true one.
+  double sum = 0;
+  for (size_t i = 2; i < kCalibrationCycles - 2; ++i) sum += totals[i];
+  short_ = slow_ = sum / (kCalibrationCycles - 4);
+  velocity_ = 0;
+  calibrated_ = true;
+  for (const Halves& c : calibration_) Decide(c, nullptr, out);
+  calibration_.clear();
+}
+
+// The cycle still waiting for the next one's first half is decided without it.
+void CycleReader::Flush(EventQueue& out) {
+  if (!waiting_) return;
+  waiting_ = false;
+  Decide(pending_, nullptr, out);
+}
+
+void CycleReader::Decide(const Halves& h, const Halves* next, EventQueue& out) {
+  const double long_frames = short_ * ratio_;
+  const double split = (short_ + long_frames) / 2;
+  const double half_gap = (long_frames - short_) / 2;
+  const double per_half_gap = 1 / half_gap;
+  auto centre = [&](double length) { return length > split ? long_frames : short_; };
+  // The whole cycle, freed of what its neighbours add to it (a smooth or
+  // filtered wave's crossings lean towards the cycle before or after): the
+  // cycle before as decided, the next as its length alone says.
+  const double whole = h.Total();
+  const double before = have_centre_before_ ? centre_before_ : centre(whole);
+  const double after = next ? centre(next->Total()) : centre(whole);
+  std::array<double, kEstimates> length{};
+  length[0] =
+      (whole - lean_before_ * before - lean_after_ * after) / (1 - lean_before_ - lean_after_);
+  length[1] = whole;
+  // Corrected by the next cycle's first half, or by the cycle before's
+  // second half, for a smooth wave whose crossings lie a quarter of a cycle
+  // from its turning points. (A half alone is no measure: the halves of a
+  // wave off its centre line differ.)
+  length[2] = next ? 1.5 * h.first + h.second - 0.5 * next->first : whole;
+  length[3] = have_second_before_ ? 1.5 * h.second + h.first - 0.5 * second_before_ : whole;
+  second_before_ = h.second;
+  have_second_before_ = true;
+
+  const double x = length[static_cast<size_t>(chosen_)];
+  const uint8_t bit = x > split ? 1 : 0;
+  const double margin = std::abs(x - split) * per_half_gap;
+  const auto confidence = static_cast<uint8_t>(std::min(255.0, margin * kCentreConfidence));
+  const double expected = bit ? long_frames : short_;
+  // A cycle far from its centre teaches nothing: noise, or a cycle the wave
+  // lost part of.
+  const bool typical = std::abs(x - expected) < kTypical * half_gap;
+  Track(x, bit, typical);
+  Emit(out, bit, confidence, h.end);
+  if (!typical) {
+    have_centre_before_ = false;
+    CountOdd(true);
+    return;
+  }
+  CountOdd(false);
+  for (size_t k = 0; k < kEstimates; ++k) {
+    const double r = (length[k] - expected) * per_half_gap;
+    spread_[k] += (r * r - spread_[k]) * kSpreadRate;
+  }
+  for (int k = 0; k < kEstimates; ++k) {
+    if (spread_[static_cast<size_t>(k)] < kSwitchBelow * spread_[static_cast<size_t>(chosen_)]) {
+      chosen_ = k;
+    }
+  }
+  // How much each neighbour leans in, learnt where it differs from the cycle.
+  const double per_gap2 = per_half_gap * per_half_gap / 4;
+  const double rest = whole - ((1 - lean_before_ - lean_after_) * expected + lean_before_ * before +
+                               lean_after_ * after);
+  if (have_centre_before_) {
+    lean_before_ = std::clamp(lean_before_ + kLeanRate * rest * (before - expected) * per_gap2,
+                              kMinLean, kMaxLean);
+  }
+  if (next) {
+    lean_after_ = std::clamp(lean_after_ + kLeanRate * rest * (after - expected) * per_gap2,
+                             kMinLean, kMaxLean);
+  }
+  centre_before_ = expected;
+  have_centre_before_ = true;
+}
+
+// A cycle as long as two: a crossing pair was lost. The halves tell which
+// two cycles they were: the lost pair lay in one of them.
+void CycleReader::DecidePair(const Halves& h, EventQueue& out) {
+  const double lengths[2] = {short_, short_ * ratio_};
+  double best = 1e300;
+  uint8_t first = 0, second = 0;
+  for (uint8_t a = 0; a < 2; ++a) {
+    for (uint8_t b = 0; b < 2; ++b) {
+      const double la = lengths[a], lb = lengths[b];
+      // The pair lost in the first cycle's second half, or the second's first.
+      const double fits[2][2] = {{la + lb / 2, lb / 2}, {la / 2, la / 2 + lb}};
+      for (const auto& f : fits) {
+        const double e =
+            (f[0] - h.first) * (f[0] - h.first) + (f[1] - h.second) * (f[1] - h.second);
+        if (e < best) {
+          best = e;
+          first = a;
+          second = b;
+        }
+      }
+    }
+  }
+  have_second_before_ = false;
+  centre_before_ = lengths[second];
+  have_centre_before_ = true;
+  Emit(out, first, kPairConfidence, h.end - lengths[second]);
+  Emit(out, second, kPairConfidence, h.end);
+}
+
+// The second-order speed loop: the short length follows the cycles, and so
+// does its rate of change; a step is kept small and the length stays near
+// its slow average, so that a burst of bad cycles cannot lead it to take
+// long cycles for short ones.
+void CycleReader::Track(double length, uint8_t bit, bool typical) {
+  const double expected = bit ? short_ * ratio_ : short_;
+  const double e = std::clamp((length - expected) / expected, -kMaxError, kMaxError);
+  jitter_ += (std::abs(e - error_before_) - jitter_) * kJitterRate;
+  error_before_ = e;
+  const double gain =
+      std::clamp(settings_.gain / std::max(jitter_, 1e-6), settings_.min_gain, settings_.max_gain);
+  velocity_ = std::clamp(velocity_ + gain * gain / 6 * e, -kMaxVelocity, kMaxVelocity);
+  short_ *= 1 + std::clamp(gain * e + velocity_, -kMaxStep, kMaxStep);
+  slow_ += (short_ - slow_) * kSlowRate;
+  short_ = std::clamp(short_, slow_ * kSlowLow, slow_ * kSlowHigh);
+  if (bit && typical) {
+    // The ratio is learnt quickly from the first long cycles, then slowly.
+    ++longs_seen_;
+    const double rate = std::max(0.01, 1.0 / (longs_seen_ + 1));
+    ratio_ = std::clamp(ratio_ + (length / short_ - ratio_) * rate, kMinRatio, kMaxRatio);
+  }
+}
+
+void CycleReader::Emit(EventQueue& out, uint8_t bit, uint8_t confidence, double frame) {
+  BitEvent e;
+  e.value = bit;
+  e.confidence = confidence;
+  e.frame = static_cast<int64_t>(frame);
+  out.Push(e);
+}
+
+}  // namespace decoder::recovery

@@ -1,0 +1,61 @@
+// The bit source of recovery: frames from the buffered reader at their full
+// precision, the crossing detector, and the cycles of both polarities, each
+// handing its bits and gaps into a queue of its own.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "decoder/frame/frame.h"
+#include "decoder/recovery/detail/crossings.h"
+#include "decoder/recovery/detail/cycles.h"
+#include "decoder/recovery/detail/events.h"
+
+namespace decoder::recovery {
+
+// One way of reading the recording; a disk that was not proved is read again
+// with others.
+struct SourceSettings {
+  DetectorSettings detector;
+  TrackerSettings tracker;
+};
+
+// Polarity 0 reads cycles from rising crossing to rising crossing, as the C64
+// writes them; polarity 1 from falling to falling, for an inverted recording.
+constexpr int kPolarities = 2;
+
+class BitSource {
+ public:
+  // nominal_short_frames: a short cycle at the normal speed. Frames are
+  // counted from first_frame.
+  BitSource(const SourceSettings& s, double rate_hz, double nominal_short_frames,
+            int64_t first_frame);
+
+  // The next event of polarity p, reading frames as needed; false when the
+  // recording ends or a stop is asked for first.
+  bool Next(Decoder& d, int p, BitEvent& e);
+  // The next event of either polarity read; p tells which.
+  bool NextEither(Decoder& d, BitEvent& e, int& p);
+  // Reads only polarity p (or both again, for -1); the other's queue empties.
+  void ReadOnly(int p);
+
+  int64_t frame() const { return detector_.frame(); }
+  double level() const { return detector_.level(); }
+  const CycleReader& cycles(int p) const { return cycles_[static_cast<size_t>(p)]; }
+  // Starts from what an earlier reading learnt.
+  void Warm(double level, int p, double short_frames, double ratio);
+
+ private:
+  template <typename F>
+  bool Pump(Decoder& d, unsigned wanted);
+  bool PumpFor(Decoder& d, unsigned wanted);
+  bool Ready(unsigned wanted) const;
+  void TakeCrossing();
+
+  CrossingDetector detector_;
+  std::array<CycleReader, kPolarities> cycles_;
+  std::array<EventQueue, kPolarities> queues_;
+  std::array<bool, kPolarities> reading_{true, true};
+};
+
+}  // namespace decoder::recovery

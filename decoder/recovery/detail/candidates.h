@@ -1,0 +1,55 @@
+// Repairs of one segment's reading that make its check byte hold, cheapest
+// first. A bit's cost is how sure the detector was of it, so the least
+// confident bits in the failing bit columns of the check byte are flipped
+// first; a gap's bits are free, and its length allows a few counts of bits,
+// each of which moves the bits after it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <queue>
+#include <vector>
+
+#include "decoder/recovery/detail/best_first.h"
+#include "decoder/recovery/detail/segment_read.h"
+
+namespace decoder::recovery {
+
+struct Candidate {
+  double cost = 0;
+  size_t alignment = 0;        // which counts of the gaps' bits
+  std::vector<size_t> flips;   // bits changed, in the aligned reading
+  std::vector<size_t> counts;  // the bits of each gap
+};
+
+class SegmentCandidates {
+ public:
+  explicit SegmentCandidates(const SegmentRead& read);
+  ~SegmentCandidates();
+
+  // The next candidate; false when there are no more.
+  bool Next(Candidate& c);
+  // The data field and check byte of a candidate.
+  std::vector<uint8_t> Bytes(const Candidate& c) const;
+
+ private:
+  struct Alignment;
+  struct Stream;
+  void Open(size_t alignment);
+
+  const SegmentRead& read_;
+  std::vector<std::vector<size_t>> counts_;  // per alignment, the bits of each gap
+  std::vector<double> alignment_cost_;
+  std::vector<std::unique_ptr<Stream>> streams_;
+  size_t opened_ = 0;
+  size_t passed_over_ = 0;
+  struct Pending {
+    double cost;
+    size_t stream;
+    bool operator>(const Pending& o) const { return cost > o.cost; }
+  };
+  std::priority_queue<Pending, std::vector<Pending>, std::greater<Pending>> next_;
+};
+
+}  // namespace decoder::recovery

@@ -1,0 +1,36 @@
+// Proving a disk: readings of its segments, repaired where needed, whose
+// expansion gives the image the CRC sent with it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "decoder/recovery/detail/segment_read.h"
+
+namespace decoder::recovery {
+
+// How much work a disk may cost before it is given up.
+struct ProofBudget {
+  size_t candidates = 30000;  // repairs looked at
+  size_t expansions = 6000;   // repairs expanded and their CRC taken
+  size_t combinations = 100000;
+};
+
+struct Proof {
+  bool proved = false;
+  std::vector<std::vector<uint8_t>> bytes;  // each segment's data field and check byte
+  std::vector<std::string> repairs;         // what was changed, for the log
+  size_t expansions = 0;
+};
+
+// The segments of one disk in tape order, the last one holding the CRC.
+// The readings as they stand come first; then repairs, cheapest first.
+Proof ProveDisk(const std::vector<const SegmentRead*>& reads, const ProofBudget& budget);
+
+// The cheapest repair of a segment that is not the disk's last whose check
+// byte holds and whose packets fill it exactly; false when none is found.
+bool FirstRepair(const SegmentRead& read, std::vector<uint8_t>& bytes, std::string& repair);
+
+}  // namespace decoder::recovery

@@ -1,0 +1,44 @@
+// One reading of a segment's data field: every bit as it came, with how sure
+// the detector was of it, and the gaps where the wave was lost.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "decoder/recovery/detail/bit_source.h"
+
+namespace decoder::recovery {
+
+// Where the wave was lost within the data: how many bits it held is known
+// only from its length.
+struct DataGap {
+  size_t bit = 0;     // the first bit it stands for, in the reading
+  size_t filled = 0;  // bits put in for it in the reading
+  size_t fewest = 0;  // the bits it can have held
+  size_t most = 0;
+  double frames = 0;
+  double short_frames = 0;
+  double long_frames = 0;
+};
+
+struct SegmentRead {
+  int32_t size = 0;  // the header's segment size: the data field is size + 1 bytes, then the check
+  std::vector<uint8_t> values;      // one bit each, in tape order
+  std::vector<uint8_t> confidence;  // 0 for the bits put in for a gap
+  std::vector<DataGap> gaps;
+  bool complete = false;  // the recording did not end first
+  size_t Bits() const { return 8 * (static_cast<size_t>(size) + 2); }
+};
+
+// Reads a data field of size + 1 bytes and its check byte from the source,
+// and a few bits more, for gaps that held more bits than their first guess;
+// with progress, the figure of "Decoding segment" as it goes.
+SegmentRead ReadDataField(Decoder& d, BitSource& source, int polarity, int32_t size, bool progress);
+
+// The bytes of a reading taken as it stands: the data field and the check byte.
+std::vector<uint8_t> BytesOf(const SegmentRead& read);
+// The XOR of the data field and the check byte: 0 when the check holds.
+uint8_t Syndrome(const std::vector<uint8_t>& bytes);
+
+}  // namespace decoder::recovery

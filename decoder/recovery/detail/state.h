@@ -1,0 +1,57 @@
+// What recovery keeps through a run: how the recording is read, the header
+// found with the last sync mark, and the current disk's segments.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "decoder/recovery/detail/bit_source.h"
+#include "decoder/recovery/detail/segment_read.h"
+#include "decoder/recovery/recovery.h"
+
+namespace decoder::recovery {
+
+// A segment of the current disk as recovery has it.
+struct DiskSegment {
+  SegmentRead read;
+  std::vector<uint8_t> bytes;    // the data field and check byte as recovery has them now
+  std::vector<uint8_t> written;  // what went into the segment buffer and so into the image
+  bool check_held = false;       // as read
+  int polarity = 0;
+  // Where its type-0 sync mark ended, and what the source had learnt there:
+  // a retry starts from them.
+  int64_t sync_frame = 0;
+  double level = 0;
+  double short_frames = 0;
+  double ratio = 0;
+};
+
+}  // namespace decoder::recovery
+
+namespace decoder {
+
+struct RecoveryState {
+  RecoveryState(double rate, double nominal_short, const std::vector<recovery::SourceSettings>& v,
+                int64_t first_frame)
+      : rate_hz(rate),
+        nominal_short_frames(nominal_short),
+        variants(v),
+        source(v.front(), rate, nominal_short, first_frame) {}
+
+  double rate_hz;
+  double nominal_short_frames;
+  std::vector<recovery::SourceSettings> variants;  // the first is the one read with
+  recovery::BitSource source;
+  int polarity = -1;  // of the last valid header; -1 before the first
+  // The header read after the last type-2 sync mark.
+  std::array<uint8_t, 32> header{};
+  int header_polarity = 0;
+  int64_t header_frame = 0;
+  // The last type-0 sync mark.
+  int64_t data_sync_frame = 0;
+  std::array<std::optional<recovery::DiskSegment>, 3> disk;
+};
+
+}  // namespace decoder

@@ -1,0 +1,24 @@
+// The header read with the last type-2 sync mark, its name put right.
+#include "decoder/recovery/detail/marks.h"
+#include "decoder/recovery/detail/state.h"
+
+namespace decoder {
+
+bool RecoverHeader(Decoder& d, RecoveryState& r, Tape& tape) {
+  tape.TapeHeader = r.header;
+  tape.TapeHeader[0] = 0;
+  const recovery::NameMatch name = recovery::MatchVolumeName(r.header);
+  if (name.valid && name.wrong_bits > 0) {
+    recovery::PutVolumeName(tape.TapeHeader, name.segment);
+    LogLine(d, "Recovery: the header's name had " + NumberText(name.wrong_bits) +
+                   " wrong bits; read as RUZ_VOLUME_" + NumberText(name.segment));
+  }
+  // The header's log line gives the place where its last byte was read.
+  const int64_t position = d.run.SamplePosition;
+  d.run.SamplePosition = r.header_frame;
+  const bool taken = TakeHeader(d, tape);
+  d.run.SamplePosition = position;
+  return taken;
+}
+
+}  // namespace decoder

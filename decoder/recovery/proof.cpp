@@ -1,0 +1,204 @@
+// The search for readings of a disk that its CRC proves.
+#include "decoder/recovery/detail/proof.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "decoder/recovery/detail/best_first.h"
+#include "decoder/recovery/detail/candidates.h"
+#include "decoder/recovery/detail/crc32.h"
+#include "decoder/tape/tape.h"
+
+namespace decoder::recovery {
+
+namespace {
+
+constexpr size_t kCrcBytes = 4;
+constexpr size_t kFirstRepairTries = 4000;
+constexpr size_t kHeldShare = 4;
+
+// A repair that expands as a segment of its place must: packets that fill
+// the segment exactly, short of the image's end; in the last segment,
+// packets up to the CRC that makes its last four bytes.
+struct Expanded {
+  bool fits = false;
+  uint32_t reg = 0;   // the CRC register of the bytes it expands to
+  size_t length = 0;  // how many
+  uint32_t sent = 0;  // the last segment's CRC
+};
+
+Expanded Expand(const std::vector<uint8_t>& bytes, int32_t size, bool last,
+                std::vector<uint8_t>& scratch) {
+  Expanded e;
+  const auto data_size = static_cast<size_t>(size);
+  if (last && data_size < kCrcBytes) return e;
+  const size_t packets = last ? data_size - kCrcBytes : data_size;
+  const std::span<const uint8_t> data(bytes.data(), packets);
+  scratch.clear();
+  const size_t end = ExpandPackets(data, 0, scratch);
+  if (end != packets) return e;
+  if (last ? scratch.size() > kImageSize : scratch.size() >= kImageSize) return e;
+  e.fits = true;
+  e.reg = CrcRegister(0, scratch);
+  e.length = scratch.size();
+  if (last) e.sent = CrcAfterPackets(std::span<const uint8_t>(bytes.data(), data_size), packets);
+  return e;
+}
+
+std::string Describe(const Candidate& c, const SegmentRead& read) {
+  std::string text;
+  for (size_t g = 0; g < c.counts.size(); ++g) {
+    text += " a gap of " + std::to_string(static_cast<long>(read.gaps[g].frames)) + " frames as " +
+            std::to_string(c.counts[g]) + " bits;";
+  }
+  for (const size_t f : c.flips) {
+    text += " byte " + std::to_string(f / 8) + " bit " + std::to_string(7 - f % 8) + ";";
+  }
+  if (!text.empty()) text.pop_back();
+  return text;
+}
+
+// The readings as they stand, expanded one after another as the driver
+// will: proved when they make the image and its CRC.
+bool ProvedAsRead(const std::vector<const SegmentRead*>& reads, Proof& proof) {
+  std::vector<uint8_t> image;
+  uint32_t count = 0;
+  size_t end = 0;
+  std::vector<uint8_t> last;
+  for (const SegmentRead* read : reads) {
+    last = BytesOf(*read);
+    const std::span<const uint8_t> data(last.data(), static_cast<size_t>(read->size));
+    if (count >= kImageSize) return false;
+    const size_t before = image.size();
+    end = ExpandPackets(data, count, image);
+    count += static_cast<uint32_t>(image.size() - before);
+    proof.bytes.push_back(last);
+  }
+  if (count != kImageSize) return false;
+  const std::span<const uint8_t> data(last.data(), static_cast<size_t>(reads.back()->size));
+  return TapeOrder(CrcRegister(0, image)) == CrcAfterPackets(data, end);
+}
+
+}  // namespace
+
+std::vector<uint8_t> BytesOf(const SegmentRead& read) {
+  std::vector<uint8_t> bytes(read.Bits() / 8, 0);
+  const size_t whole = std::min(read.Bits(), read.values.size()) / 8;
+  const uint8_t* v = read.values.data();
+  for (size_t i = 0; i < whole; ++i, v += 8) {
+    bytes[i] = static_cast<uint8_t>(v[0] << 7 | v[1] << 6 | v[2] << 5 | v[3] << 4 | v[4] << 3 |
+                                    v[5] << 2 | v[6] << 1 | v[7]);
+  }
+  for (size_t i = 8 * whole; i < read.Bits() && i < read.values.size(); ++i) {
+    if (read.values[i]) bytes[i / 8] |= static_cast<uint8_t>(0x80 >> (i % 8));
+  }
+  return bytes;
+}
+
+uint8_t Syndrome(const std::vector<uint8_t>& bytes) {
+  uint8_t x = 0;
+  for (const uint8_t b : bytes) x ^= b;
+  return x;
+}
+
+Proof ProveDisk(const std::vector<const SegmentRead*>& reads, const ProofBudget& budget) {
+  Proof proof;
+  if (reads.empty()) return proof;
+  if (ProvedAsRead(reads, proof)) {
+    proof.proved = true;
+    proof.repairs.assign(reads.size(), "");
+    return proof;
+  }
+  proof.bytes.clear();
+  // Where a segment failed its check byte the others are taken as read;
+  // where every check byte held, two wrong bits in a column may be anywhere.
+  bool held = true;
+  for (const SegmentRead* read : reads)
+    held = held && read->gaps.empty() && Syndrome(BytesOf(*read)) == 0;
+  // Two wrong bits in one column are rare beside one in a failing column:
+  // they get a smaller share of the work.
+  const size_t expansions = held ? budget.expansions / kHeldShare : budget.expansions;
+  struct Entry {
+    Candidate candidate;
+    bool expanded = false;
+    Expanded result;
+  };
+  const size_t n = reads.size();
+  std::vector<std::unique_ptr<SegmentCandidates>> sources;
+  std::vector<std::vector<Entry>> lists(n);
+  std::vector<size_t> limit(n, budget.candidates);
+  for (size_t l = 0; l < n; ++l) {
+    sources.push_back(std::make_unique<SegmentCandidates>(*reads[l]));
+    const bool failed = !reads[l]->gaps.empty() || Syndrome(BytesOf(*reads[l])) != 0;
+    if (!held && !failed) limit[l] = 1;
+  }
+  size_t candidates = 0;
+  // Grows list l until it has entry i; a repair is expanded only when a
+  // combination with it comes up.
+  auto has = [&](size_t l, size_t i) {
+    while (lists[l].size() <= i && lists[l].size() < limit[l] && candidates < budget.candidates) {
+      Candidate c;
+      if (!sources[l]->Next(c)) {
+        limit[l] = lists[l].size();
+        break;
+      }
+      ++candidates;
+      lists[l].push_back({std::move(c), false, {}});
+    }
+    return i < lists[l].size();
+  };
+  std::vector<uint8_t> scratch;
+  auto fits = [&](size_t l, size_t i) {
+    Entry& entry = lists[l][i];
+    if (!entry.expanded) {
+      entry.expanded = true;
+      ++proof.expansions;
+      entry.result =
+          Expand(sources[l]->Bytes(entry.candidate), reads[l]->size, l + 1 == n, scratch);
+    }
+    return entry.result.fits;
+  };
+  BestFirst order(
+      n, [&](size_t l, size_t i) { return lists[l][i].candidate.cost; }, has);
+  BestFirst::Choice choice{};
+  for (size_t tried = 0;
+       tried < budget.combinations && proof.expansions < expansions && order.Next(choice);
+       ++tried) {
+    bool all = true;
+    for (size_t l = 0; l < n && all; ++l) all = fits(l, choice[l]);
+    if (!all) continue;
+    size_t length = 0;
+    for (size_t l = 0; l < n; ++l) length += lists[l][choice[l]].result.length;
+    if (length != kImageSize) continue;
+    uint32_t reg = lists[0][choice[0]].result.reg;
+    for (size_t l = 1; l < n; ++l) {
+      const Expanded& e = lists[l][choice[l]].result;
+      reg = CrcJoin(reg, e.reg, e.length);
+    }
+    if (TapeOrder(reg) != lists[n - 1][choice[n - 1]].result.sent) continue;
+    proof.proved = true;
+    for (size_t l = 0; l < n; ++l) {
+      const Candidate& c = lists[l][choice[l]].candidate;
+      proof.bytes.push_back(sources[l]->Bytes(c));
+      proof.repairs.push_back(Describe(c, *reads[l]));
+    }
+    return proof;
+  }
+  return proof;
+}
+
+bool FirstRepair(const SegmentRead& read, std::vector<uint8_t>& bytes, std::string& repair) {
+  SegmentCandidates source(read);
+  std::vector<uint8_t> scratch;
+  Candidate c;
+  for (size_t tries = 0; tries < kFirstRepairTries && source.Next(c); ++tries) {
+    std::vector<uint8_t> b = source.Bytes(c);
+    if (!Expand(b, read.size, false, scratch).fits) continue;
+    bytes = std::move(b);
+    repair = Describe(c, read);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace decoder::recovery

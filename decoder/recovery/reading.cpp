@@ -1,0 +1,76 @@
+// Reading a data field bit by bit, with the gaps the wave left.
+#include <algorithm>
+#include <cmath>
+
+#include "decoder/recovery/detail/segment_read.h"
+#include "decoder/tape/tape.h"
+
+namespace decoder::recovery {
+
+namespace {
+
+constexpr size_t kMarginBits = 32;  // read after the check byte, for a gap's other counts
+// The cycles at a gap's edges, where the wave faded out or back in, are
+// doubtful whatever their length said: worth this much at most.
+constexpr uint8_t kEdgeConfidence = 2;
+constexpr size_t kEdgeBefore = 2;
+constexpr size_t kEdgeAfter = 1;
+constexpr int kProgressStep = 16;
+
+// The bits a gap can have held: n cycles make between n short and n long
+// ones, give or take the crossings' own error at both ends.
+DataGap GapOf(const BitEvent& e, size_t bit) {
+  DataGap g;
+  g.bit = bit;
+  g.frames = e.gap_frames;
+  g.short_frames = e.short_frames;
+  g.long_frames = e.long_frames;
+  const double slack = 0.4 * e.short_frames;
+  g.fewest = static_cast<size_t>(std::max(1.0, std::ceil((e.gap_frames - slack) / e.long_frames)));
+  g.most =
+      std::max(g.fewest, static_cast<size_t>(std::floor((e.gap_frames + slack) / e.short_frames)));
+  const double guess = std::round(e.gap_frames / ((e.short_frames + e.long_frames) / 2));
+  g.filled = std::clamp(static_cast<size_t>(std::max(guess, 0.0)), g.fewest, g.most);
+  return g;
+}
+
+}  // namespace
+
+SegmentRead ReadDataField(Decoder& d, BitSource& source, int polarity, int32_t size,
+                          bool progress) {
+  SegmentRead read;
+  read.size = std::max(size, 0);
+  const size_t need = read.Bits();
+  read.values.reserve(need + kMarginBits);
+  read.confidence.reserve(need + kMarginBits);
+  BitEvent e;
+  size_t edge = 0;  // bits after a gap still to be doubted
+  while (read.values.size() < need + kMarginBits && source.Next(d, polarity, e)) {
+    if (e.gap) {
+      if (read.values.size() >= need) break;  // the tape's silence after the block
+      for (size_t k = 0; k < kEdgeBefore && k < read.values.size(); ++k) {
+        uint8_t& c = read.confidence[read.confidence.size() - 1 - k];
+        c = std::min(c, kEdgeConfidence);
+      }
+      edge = kEdgeAfter;
+      DataGap g = GapOf(e, read.values.size());
+      read.values.insert(read.values.end(), g.filled, 0);
+      read.confidence.insert(read.confidence.end(), g.filled, 0);
+      read.gaps.push_back(g);
+      continue;
+    }
+    read.values.push_back(e.value);
+    read.confidence.push_back(edge > 0 ? std::min(e.confidence, kEdgeConfidence) : e.confidence);
+    edge -= edge > 0 ? 1 : 0;
+    const size_t bits = read.values.size();
+    if (progress && bits % 8 == 0 && bits <= 8 * (static_cast<size_t>(read.size) + 1)) {
+      const auto i = static_cast<int32_t>(bits / 8 - 1);
+      if (i % kProgressStep == 0 || read.size - i < kProgressStep)
+        ShowSegmentProgress(d, i, read.size);
+    }
+  }
+  read.complete = read.values.size() >= need;
+  return read;
+}
+
+}  // namespace decoder::recovery

@@ -1,0 +1,41 @@
+// Recovery mode (-A): a bit source made for damaged recordings (noisy,
+// inverted, filtered, drifting, clipped, with dropouts), tolerant sync marks
+// and header names, and the repair of segments whose check byte fails, each
+// repair taken only when the image's CRC proves it. These stages stand in
+// for the sync search, the header and the segment of the faithful decoder;
+// the driver, its messages and the naming stay as they are.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "decoder/frame/frame.h"
+#include "decoder/signal/signal.h"
+#include "decoder/tape/tape.h"
+
+namespace decoder {
+
+struct RecoveryState;
+struct RecoveryEnd {
+  void operator()(RecoveryState* r) const;
+};
+using Recovery = std::unique_ptr<RecoveryState, RecoveryEnd>;
+
+// Starts recovery where decoding starts. rate_hz is the WAV header's, 0 for
+// a raw file (the assessment's cycle lengths then stand in for it).
+Recovery StartRecovery(Decoder& d, uint32_t rate_hz, const Assessment& a);
+
+// The sync mark of type, with a few wrong bits allowed. For type 2 both
+// polarities are searched and the header after the mark is read too: the
+// polarity whose header is valid is taken.
+bool RecoverSync(Decoder& d, RecoveryState& r, uint8_t type);
+// The header read with the last type-2 mark, its name put right where a few
+// bits are wrong, checked as ReadHeader checks it.
+bool RecoverHeader(Decoder& d, RecoveryState& r, Tape& tape);
+// The data field and check byte, every bit with its confidence. A failed
+// check byte is repaired; at the disk's last segment the whole disk is proved
+// by its CRC, read again with other settings if need be, and the image
+// written so far is put right.
+bool RecoverSegment(Decoder& d, RecoveryState& r, const Tape& tape);
+
+}  // namespace decoder

@@ -1,0 +1,127 @@
+// The data field of a segment under recovery: read with confidences, a failed
+// check byte repaired, and at the disk's last segment the disk proved.
+#include <algorithm>
+
+#include "decoder/recovery/detail/proof.h"
+#include "decoder/recovery/detail/retry.h"
+#include "decoder/recovery/detail/state.h"
+
+namespace decoder {
+
+namespace {
+
+using recovery::DiskSegment;
+using recovery::Proof;
+
+void PutInBuffer(Decoder& d, const std::vector<uint8_t>& bytes, int32_t size) {
+  std::copy(bytes.begin(), bytes.begin() + size, d.run.SegmentBuffer.begin() + 2);
+}
+
+// The segments so far, expanded one after another: whether they make the
+// whole image already.
+bool ImageComplete(const RecoveryState& r, size_t last) {
+  std::vector<uint8_t> image;
+  for (size_t i = 0; i <= last && image.size() < kImageSize; ++i) {
+    const DiskSegment& s = *r.disk[i];
+    ExpandPackets(std::span<const uint8_t>(s.bytes.data(), static_cast<size_t>(s.read.size)),
+                  static_cast<uint32_t>(image.size()), image);
+  }
+  return image.size() >= kImageSize;
+}
+
+// The image written so far holds the segments before the last as they were
+// first taken: written again as the proof has them.
+void RewriteImage(Decoder& d, const RecoveryState& r, size_t last) {
+  std::vector<uint8_t> image;
+  for (size_t i = 0; i < last; ++i) {
+    const DiskSegment& s = *r.disk[i];
+    ExpandPackets(std::span<const uint8_t>(s.bytes.data(), static_cast<size_t>(s.read.size)),
+                  static_cast<uint32_t>(image.size()), image);
+  }
+  if (d.run.ImageFileOpen) {
+    d.run.ImageFile.Seek(0);
+    d.run.ImageFile.Write(image.data(), image.size());
+  }
+  d.run.ImageByteCount = static_cast<uint32_t>(image.size());
+}
+
+std::string Segment(size_t index) {
+  return "segment " + NumberText(static_cast<int32_t>(index) + 1);
+}
+
+bool ProveDisk(Decoder& d, RecoveryState& r, size_t last) {
+  Proof proof = recovery::ProveWithRetries(d, r, last);
+  if (!proof.proved) {
+    bool held = true;
+    for (size_t i = 0; i <= last; ++i) held = held && r.disk[i]->check_held;
+    LogLine(d, "Recovery: no reading of the disk is proved by its CRC (" +
+                   NumberText(static_cast<int32_t>(proof.expansions)) + " repairs tried)");
+    if (!held) {
+      d.run.ErrorText = "Failed checksum in segment";
+      return false;
+    }
+    PutInBuffer(d, r.disk[last]->bytes, r.disk[last]->read.size);
+    return true;
+  }
+  bool changed = false;
+  for (size_t i = 0; i <= last; ++i) {
+    DiskSegment& s = *r.disk[i];
+    if (!proof.repairs[i].empty()) {
+      LogLine(d, "Recovery: " + Segment(i) + " repaired:" + proof.repairs[i]);
+    }
+    if (i < last && proof.bytes[i] != s.written) changed = true;
+    s.bytes = std::move(proof.bytes[i]);
+  }
+  LogLine(d, "Recovery: the disk's CRC proves its " + NumberText(static_cast<int32_t>(last) + 1) +
+                 " segments");
+  if (changed) RewriteImage(d, r, last);
+  PutInBuffer(d, r.disk[last]->bytes, r.disk[last]->read.size);
+  return true;
+}
+
+}  // namespace
+
+bool RecoverSegment(Decoder& d, RecoveryState& r, const Tape& tape) {
+  const size_t index = d.run.SegmentCounter;
+  if (index == 0) r.disk = {};
+  DiskSegment s;
+  s.polarity = r.header_polarity;
+  s.sync_frame = r.data_sync_frame;
+  s.level = r.source.level();
+  s.short_frames = r.source.cycles(s.polarity).short_frames();
+  s.ratio = r.source.cycles(s.polarity).ratio();
+  s.read = recovery::ReadDataField(d, r.source, s.polarity, tape.SegmentSize, true);
+  ReportLine(d, "");
+  if (!s.read.complete || d.run.StopRequested) {
+    if (!d.run.StopRequested) d.run.ErrorText = "Unexpected end of file";
+    return false;
+  }
+  s.bytes = recovery::BytesOf(s.read);
+  s.check_held = s.read.gaps.empty() && recovery::Syndrome(s.bytes) == 0;
+  r.disk[index] = std::move(s);
+  DiskSegment& segment = *r.disk[index];
+  if (index == 2 || ImageComplete(r, index)) {
+    if (!segment.check_held) LogLine(d, "Recovery: " + Segment(index) + " failed its check byte");
+    return ProveDisk(d, r, index);
+  }
+  if (!segment.check_held) {
+    std::string repair;
+    // Taken for now, repaired or as read: the image does not end with it
+    // (or the disk's proof would have been tried above), so the driver
+    // goes on to the next segment.
+    if (recovery::FirstRepair(segment.read, segment.bytes, repair)) {
+      if (ImageComplete(r, index)) return ProveDisk(d, r, index);
+      LogLine(d, "Recovery: " + Segment(index) + " failed its check byte; taken for now with" +
+                     repair + ", until the disk's CRC proves it");
+    } else {
+      LogLine(d, "Recovery: " + Segment(index) +
+                     " failed its check byte; taken for now as read, until the disk's CRC proves"
+                     " a repair");
+    }
+  }
+  segment.written = segment.bytes;
+  PutInBuffer(d, segment.bytes, tape.SegmentSize);
+  return true;
+}
+
+}  // namespace decoder

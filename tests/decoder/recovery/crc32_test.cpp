@@ -1,0 +1,42 @@
+// The table CRC of recovery against the bit-by-bit one of the image check.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "decoder/recovery/detail/crc32.h"
+#include "decoder/tape/tape.h"
+
+namespace {
+
+using decoder::recovery::CrcJoin;
+using decoder::recovery::CrcRegister;
+using decoder::recovery::TapeOrder;
+
+std::vector<uint8_t> Bytes(size_t n, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<uint8_t> v(n);
+  for (uint8_t& b : v) b = static_cast<uint8_t>(random());
+  return v;
+}
+
+TEST(RecoveryCrc, IsTheImageChecksCrcByTable) {
+  for (const size_t n : {0, 1, 4, 5, 100, 4096}) {
+    const std::vector<uint8_t> bytes = Bytes(n, static_cast<uint32_t>(n));
+    uint32_t bitwise = 0;
+    for (const uint8_t b : bytes) decoder::CrcAddByte(bitwise, b);
+    EXPECT_EQ(TapeOrder(CrcRegister(0, bytes)), bitwise) << n;
+  }
+  const std::string digits = "123456789";
+  EXPECT_EQ(CrcRegister(0, std::span(reinterpret_cast<const uint8_t*>(digits.data()), 9)),
+            0xCCBD34E2u);
+}
+
+TEST(RecoveryCrc, JoinsTheRegistersOfTwoPieces) {
+  const std::vector<uint8_t> a = Bytes(1000, 1), b = Bytes(777, 2);
+  std::vector<uint8_t> both = a;
+  both.insert(both.end(), b.begin(), b.end());
+  EXPECT_EQ(CrcJoin(CrcRegister(0, a), CrcRegister(0, b), b.size()), CrcRegister(0, both));
+  EXPECT_EQ(CrcJoin(CrcRegister(0, a), 0, 0), CrcRegister(0, a));
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// The crossing detector and the cycles of both polarities, on waves that
+// tapesynth renders: the bits that come out, and the gaps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "decoder/recovery/detail/crossings.h"
+#include "decoder/recovery/detail/cycles.h"
+#include "tools/tapesynth/tapesynth.h"
+
+namespace {
+
+using decoder::recovery::BitEvent;
+using decoder::recovery::CrossingDetector;
+using decoder::recovery::CycleReader;
+using decoder::recovery::EventQueue;
+
+struct Frames : tapesynth::FrameSink {
+  std::vector<float> v;
+  void Take(std::span<const float> frames) override {
+    v.insert(v.end(), frames.begin(), frames.end());
+  }
+};
+
+// 400 0 bits as a leader, then bits: what the reader of one polarity makes
+// of them, gaps as 2.
+std::vector<int> Read(const std::vector<uint8_t>& bits, tapesynth::SignalOptions o, bool rising,
+                      double* spread = nullptr) {
+  tapesynth::TapeStretch stretch{std::vector<uint8_t>(400, 0), 0.05, {}};
+  stretch.bits.insert(stretch.bits.end(), bits.begin(), bits.end());
+  const tapesynth::Tape tape{{{}, 0.05, {}}, stretch};
+  o.dropouts = tapesynth::TapeDropouts(tape, {});
+  Frames f;
+  tapesynth::Render(tapesynth::TapeCycles(tape, {}), o, f);
+  const double short_frames = o.rate_hz * 363e-6;
+  decoder::recovery::DetectorSettings ds;
+  ds.average_frames = std::max(1, static_cast<int>(std::lround(0.4 * short_frames)));
+  CrossingDetector detector(ds, o.rate_hz, short_frames * 1.5, 0);
+  CycleReader reader(rising, {});
+  EventQueue queue;
+  std::vector<int> out;
+  for (const float x : f.v) {
+    if (!detector.Feed(static_cast<int32_t>(std::lround(x * 65535)))) continue;
+    reader.Take(detector.crossing(), queue);
+    while (!queue.empty()) {
+      const BitEvent e = queue.Pop();
+      out.push_back(e.gap ? 2 : e.value);
+    }
+  }
+  if (spread) *spread = reader.spread();
+  return out;
+}
+
+std::vector<uint8_t> RandomBits(size_t n, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<uint8_t> bits(n);
+  for (uint8_t& b : bits) b = random() & 1;
+  return bits;
+}
+
+// Whether the bits sent come out in a row (the last few aside, which the
+// silence after them may cut short).
+bool ReadsBack(const std::vector<int>& read, const std::vector<uint8_t>& bits) {
+  const size_t n = bits.size() - 8;
+  for (size_t at = 0; at + n <= read.size(); ++at) {
+    if (std::equal(bits.begin(), bits.begin() + static_cast<ptrdiff_t>(n),
+                   read.begin() + static_cast<ptrdiff_t>(at))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST(RecoveryCycles, ReadTheBitsOfEveryShapeInTheRightPolarity) {
+  const std::vector<uint8_t> bits = RandomBits(3000, 7);
+  struct Case {
+    const char* what;
+    tapesynth::WaveShape shape;
+    bool invert;
+    double noise;
+    uint32_t rate;
+  } cases[] = {
+      {"smooth", tapesynth::WaveShape::kSmooth, false, 0, 44100},
+      {"square", tapesynth::WaveShape::kSquare, false, 0, 44100},
+      {"inverted square", tapesynth::WaveShape::kSquare, true, 0, 44100},
+      {"noisy square", tapesynth::WaveShape::kSquare, false, 0.15, 44100},
+      {"noisy smooth", tapesynth::WaveShape::kSmooth, false, 0.05, 44100},
+      {"smooth at 8 kHz", tapesynth::WaveShape::kSmooth, false, 0, 8000},
+  };
+  for (const Case& c : cases) {
+    tapesynth::SignalOptions o;
+    o.shape = c.shape;
+    o.invert = c.invert;
+    o.noise = c.noise;
+    o.rate_hz = c.rate;
+    EXPECT_TRUE(ReadsBack(Read(bits, o, !c.invert), bits)) << c.what;
+  }
+}
+
+TEST(RecoveryCycles, AnInvertedSquareWaveReadsBestInItsOwnPolarity) {
+  // From its own polarity's crossings a square wave's cycles come whole;
+  // from the other's, half of each cycle and half of the next.
+  tapesynth::SignalOptions o;
+  o.shape = tapesynth::WaveShape::kSquare;
+  o.invert = true;
+  o.noise = 0.05;
+  const std::vector<uint8_t> bits = RandomBits(2000, 3);
+  double own = 0, other = 0;
+  EXPECT_TRUE(ReadsBack(Read(bits, o, false, &own), bits));
+  Read(bits, o, true, &other);
+  EXPECT_LT(2 * own, other);
+}
+
+TEST(RecoveryCycles, ADropoutBecomesAGapAsLongAsTheDropout) {
+  tapesynth::SignalOptions o;
+  std::vector<uint8_t> bits(200, 0);  // a leader, then random bits
+  for (const uint8_t b : RandomBits(800, 5)) bits.push_back(b);
+  const tapesynth::Tape tape{{{}, 0.05, {}}, {bits, 0.05, {{500, 3, 0}}}};
+  o.dropouts = tapesynth::TapeDropouts(tape, {});
+  Frames f;
+  tapesynth::Render(tapesynth::TapeCycles(tape, {}), o, f);
+  CrossingDetector detector({}, o.rate_hz, o.rate_hz * 544e-6, 0);
+  CycleReader reader(true, {});
+  EventQueue queue;
+  std::vector<BitEvent> gaps;
+  size_t before = 0;  // bits read before the first gap
+  for (const float x : f.v) {
+    if (!detector.Feed(static_cast<int32_t>(std::lround(x * 65535)))) continue;
+    reader.Take(detector.crossing(), queue);
+    while (!queue.empty()) {
+      const BitEvent e = queue.Pop();
+      if (e.gap) gaps.push_back(e);
+      before += gaps.empty() ? 1 : 0;
+    }
+  }
+  // One gap, where the dropout was and about as long.
+  ASSERT_EQ(gaps.size(), 1u);
+  EXPECT_NEAR(static_cast<double>(before), 500, 1);
+  EXPECT_NEAR(gaps[0].gap_frames, 0.003 * o.rate_hz, 1.5 * 544e-6 * o.rate_hz);
+  EXPECT_NEAR(gaps[0].short_frames, 363e-6 * o.rate_hz, 1);
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+// Recovery mode (-A) through the real brindlex program: clean recordings as
+// without it, hard ones decoded exactly, and damage beyond repair ending the
+// disk cleanly.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+
+#include "tests/support/program_test.h"
+#include "tests/support/tape_recording.h"
+#include "tools/d64/d64.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tapesynth::WaveShape;
+using testing_support::CountLines;
+using testing_support::Image;
+using testing_support::ReadBytes;
+using testing_support::Record;
+using testing_support::Recording;
+
+// A short tape: a file of 2 KB of random data on an empty disk, 15 seconds.
+Image SmallDisk(const char* name, uint32_t seed) {
+  Image disk = d64::EmptyDisk(name, "01");
+  std::mt19937 random(seed);
+  Image file{0x00, 0x20};
+  for (int i = 0; i < 2048; ++i) file.push_back(static_cast<uint8_t>(random()));
+  d64::AddFile(disk, "DATA", file);
+  return disk;
+}
+
+// The files of the current directory, with their contents.
+std::vector<std::pair<std::string, Image>> Files() {
+  std::vector<std::pair<std::string, Image>> files;
+  for (const auto& entry : fs::directory_iterator(fs::current_path())) {
+    const std::string name = entry.path().filename().string();
+    if (name != "tape.wav") files.push_back({name, ReadBytes(entry.path())});
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+void RemoveImages() {
+  for (const auto& entry : fs::directory_iterator(fs::current_path())) {
+    if (entry.path().filename() != "tape.wav") fs::remove(entry.path());
+  }
+}
+
+class RecoveryTest : public testing_support::ProgramTest {
+ protected:
+  const Image disk_ = SmallDisk("HARD TAPE", 1);
+};
+
+TEST_F(RecoveryTest, CleanRecordingsGiveTheSameImagesUnderTheSameNames) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    uint32_t rate;
+    int bits, channels;
+    std::string answers;
+  } cases[] = {
+      {"label names, 16-bit stereo", {"-I"}, 44100, 16, 2, ""},
+      {"prompted names, 8-bit", {}, 22050, 8, 1, "\n\n"},
+      {"long label names", {"-I", "-95"}, 48000, 16, 1, ""},
+  };
+  const Image blank = d64::EmptyDisk("BLANK", "02");
+  for (const Case& c : cases) {
+    Recording r;
+    r.signal.rate_hz = c.rate;
+    r.format.bits = c.bits;
+    r.format.channels = c.channels;
+    Record("tape.wav", {disk_, blank}, r);
+    std::vector<std::string> args = c.options;
+    args.push_back("tape.wav");
+    const auto faithful = Decode(args, c.answers);
+    const auto faithful_files = Files();
+    RemoveImages();
+    args.push_back("-A");
+    const auto recovered = Decode(args, c.answers);
+    EXPECT_EQ(Files(), faithful_files) << c.what;
+    EXPECT_EQ(CountLines(recovered.out, "CRC checksum OK!"), 2u) << c.what << recovered.out;
+    // The same report, but for the line that says recovery is on.
+    std::string without = recovered.out;
+    const std::string line = "Recovery mode (-A): damaged recordings are repaired\n";
+    ASSERT_NE(without.find(line), std::string::npos) << c.what;
+    without.erase(without.find(line), line.size());
+    EXPECT_EQ(without, faithful.out) << c.what;
+    RemoveImages();
+  }
+}
+
+TEST_F(RecoveryTest, HardRecordingsDecodeExactly) {
+  struct Case {
+    const char* what;
+    WaveShape shape = WaveShape::kSmooth;
+    uint32_t rate = 44100;
+    double noise = 0, lowpass = 6000, highpass = 0, speed = 1, wow = 0, flutter = 0, dc = 0;
+    double amplitude = 0.5, clip = 0;
+    bool invert = false;
+    int bits = 16;
+    double dropout_ms = 0;
+  };
+  std::vector<Case> cases(14);
+  cases[0] = {.what = "hiss on a smooth wave", .noise = 0.08};
+  cases[1] = {
+      .what = "hiss on a square wave", .shape = WaveShape::kSquare, .noise = 0.2, .lowpass = 0};
+  cases[2] = {.what = "inverted", .shape = WaveShape::kSquare, .lowpass = 0, .invert = true};
+  cases[3] = {.what = "AC-coupled input", .highpass = 400};
+  cases[4] = {.what = "dull", .lowpass = 1000};
+  cases[5] = {.what = "8 kHz", .rate = 8000};
+  cases[6] = {.what = "12 kHz squares", .shape = WaveShape::kSquare, .rate = 12000, .lowpass = 0};
+  cases[7] = {.what = "slow tape", .speed = 0.8};
+  cases[8] = {.what = "wow", .wow = 15};
+  cases[9] = {.what = "flutter", .flutter = 15};
+  cases[10] = {.what = "DC offset, tops clipped", .dc = 0.55};
+  cases[11] = {.what = "8 bits at 1 %", .amplitude = 0.01, .bits = 8};
+  cases[12] = {.what = "clipped", .amplitude = 0.9, .clip = 0.1};
+  cases[13] = {.what = "a dropout of 4 ms", .dropout_ms = 4};
+  for (const Case& c : cases) {
+    Recording r;
+    r.signal.shape = c.shape;
+    r.signal.rate_hz = c.rate;
+    r.signal.noise = c.noise;
+    r.signal.lowpass_hz = c.lowpass;
+    r.signal.highpass_hz = c.highpass;
+    r.signal.speed = c.speed;
+    r.signal.wow_percent = c.wow;
+    r.signal.flutter_percent = c.flutter;
+    r.signal.dc = c.dc;
+    r.signal.amplitude = c.amplitude;
+    r.signal.clip = c.clip;
+    r.signal.invert = c.invert;
+    r.format.bits = c.bits;
+    if (c.dropout_ms > 0) r.damage.dropouts = {{1, 2, 700, c.dropout_ms, 0}};
+    Record("tape.wav", {disk_}, r);
+    const auto result = Decode({"-I", "-A", "tape.wav"});
+    EXPECT_EQ(result.status, 0) << c.what;
+    EXPECT_EQ(CountLines(result.out, "CRC checksum OK!"), 1u) << c.what << "\n" << result.out;
+    EXPECT_EQ(ReadBytes("HARD_TAP.D64"), disk_) << c.what;
+    RemoveImages();
+  }
+}
+
+TEST_F(RecoveryTest, TheLogSaysWhatWasRepairedAndHow) {
+  // An inverted square wave with hiss: a few bits come out wrong.
+  Recording r;
+  r.signal.shape = WaveShape::kSquare;
+  r.signal.invert = true;
+  r.signal.noise = 0.27;
+  r.signal.seed = 1;
+  Record("tape.wav", {disk_}, r);
+  const auto result = Decode({"-I", "-A", "-L:run.log", "tape.wav"});
+  EXPECT_EQ(ReadBytes("HARD_TAP.D64"), disk_);
+  const std::string log = testing_support::ReadText("RUN.LOG");
+  for (const char* text :
+       {"\r\nRecovery: the recording is read inverted\r\n", " failed its check byte",
+        " repaired: byte ", "\r\nRecovery: the disk's CRC proves its 3 segments\r\n"}) {
+    EXPECT_NE(log.find(text), std::string::npos) << text << "\n" << log;
+  }
+  // On the screen, the report of a disk that went well.
+  EXPECT_EQ(result.out.find("Recovery: "), std::string::npos);
+  EXPECT_EQ(CountLines(result.out, "Segment 2 decoded succesfully."), 1u);
+  EXPECT_EQ(CountLines(result.out, "CRC checksum OK!"), 1u);
+}
+
+TEST_F(RecoveryTest, ADropoutTooLongToRepairEndsItsDiskCleanly) {
+  // 60 ms in the first disk's second segment: more than a hundred bits lost.
+  const Image next = SmallDisk("NEXT DISK", 2);
+  Recording r;
+  r.damage.dropouts = {{1, 2, 500, 60, 0}};
+  Record("tape.wav", {disk_, next}, r);
+  const auto result = Decode({"-I", "-A", "tape.wav"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_GE(CountLines(result.out, "Decoding error: Failed checksum in segment"), 1u) << result.out;
+  EXPECT_EQ(ReadBytes("NEXT_DIS.D64"), next);
+  EXPECT_EQ(CountLines(result.out, "1 Disk Images extracted"), 1u);
+  // No image of the first disk under its label's name.
+  EXPECT_FALSE(fs::exists("HARD_TAP.D64"));
+}
+
+TEST_F(RecoveryTest, ADiskNoRepairProvesIsReportedAsWithoutRecovery) {
+  // Every check byte holds, the CRC sent is wrong: nothing to repair.
+  Recording r;
+  r.damage.wrong_crc = {1};
+  Record("tape.wav", {disk_}, r);
+  const auto faithful = Decode({"-I", "tape.wav"});
+  const auto recovered = Decode({"-I", "-A", "tape.wav"});
+  for (const char* line : {"HARD_TAP.D64: Disk image transfer failed",
+                           "CRC Checksum for disk is incorrect - Disk image is corrupted",
+                           "1 Disk Images extracted"}) {
+    EXPECT_EQ(CountLines(recovered.out, line), 1u) << line << "\n" << recovered.out;
+    EXPECT_EQ(CountLines(faithful.out, line), 1u) << line;
+  }
+  EXPECT_EQ(ReadBytes("HARD_TAP.D64"), disk_);
+}
+
+}  // namespace
