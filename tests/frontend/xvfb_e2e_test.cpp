@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 
 #include "frontend/About.h"
 #include "frontend/Dirlist.h"
@@ -47,8 +48,8 @@ class XvfbTest : public QObject {
                 ->SetDirectory(SAMPLES_DIR));
     QVERIFY(main.findChild<frontend::DirectoryListBox*>("DirectoryListBox2")
                 ->SetDirectory(QString::fromStdString((dir.path() / "images").string())));
-    // The decoder on this branch has no recovery option yet.
-    main.findChild<QCheckBox*>("recover")->setChecked(false);
+    // Every box as the window opens: recovery on, -a among the options.
+    QVERIFY(main.findChild<QCheckBox*>("recover")->isChecked());
     main.findChild<QLineEdit*>("lfile")->setText("log.txt");
     auto* files = main.findChild<QListWidget*>("FileListBox1");
     const auto example = files->findItems("example.wav", Qt::MatchExactly);
@@ -59,6 +60,7 @@ class XvfbTest : public QObject {
 
     main.findChild<QPushButton*>("Button2")->click();
     QCOMPARE(main.CommandBuffer().back(), std::string(SAMPLES_DIR) + "/example.wav");
+    QVERIFY(std::count(main.CommandBuffer().begin(), main.CommandBuffer().end(), "-a") == 1);
     const auto log = dir.path() / "images" / "LOG.TXT";
     QTRY_VERIFY_WITH_TIMEOUT(Finished(log), kDecodeMs);
 
