@@ -241,22 +241,28 @@ void TFileCtrls::ConnectHandlers() {
   m_Timer2->start();
 }
 
+namespace {
+
+bool IsEnter(const QEvent* event) {
+  const int key = static_cast<const QKeyEvent*>(event)->key();
+  return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+}  // namespace
+
 bool TFileCtrls::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (watched == m_FileEdit && type == QEvent::FocusIn) {
     FileEditEnter();
   } else if (watched == m_FileEdit && type == QEvent::KeyPress) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (enter && FileEditKeyPress(13) == 0) return true;
+    if (IsEnter(event) && FileEditKeyPress(13) == 0) return true;
   } else if (type == QEvent::MouseButtonDblClick && watched == m_FileListBox1->viewport()) {
     PlayClick();
   } else if (type == QEvent::MouseButtonDblClick && watched == m_results->viewport()) {
     PopupMenu1Popup();
   } else if (type == QEvent::KeyPress && (watched == m_FileListBox1 || watched == m_results)) {
     // Enter on a list does what a double click does.
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (IsEnter(event)) {
       watched == m_results ? PopupMenu1Popup() : PlayClick();
       return true;
     }
@@ -275,6 +281,11 @@ void TFileCtrls::showEvent(QShowEvent* event) {
 }
 
 void TFileCtrls::closeEvent(QCloseEvent* event) {
+  if (!SaveRecordingFirst() &&
+      !ConfirmDialog(this, "The recording has not been saved. Exit anyway?")) {
+    event->ignore();
+    return;
+  }
   event->accept();
   emit Closed();
 }

@@ -108,6 +108,7 @@ class TFileCtrls : public QMainWindow {
   const std::vector<std::string>& ToCommandBuffer(std::vector<std::string> command);
   void ShowStartError(int code);
   void ReturnFromForm();
+  bool SaveRecordingFirst();
 
   FrontEndHost m_host;
   std::string m_StartDir;

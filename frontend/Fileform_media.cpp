@@ -1,6 +1,7 @@
 // Recording and playback through the wave-audio device, and the status
 // label with its level meter.
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include "frontend/Fileform.h"
 #include "frontend/dialogs.h"
 #include "frontend/file_controls.h"
+#include "platform/dos_file.h"
 
 namespace frontend {
 
@@ -28,10 +30,6 @@ QString ModeText(int mode) {
   }
 }
 
-QString Text(const std::string& text) {
-  return QString::fromStdString(text);
-}
-
 }  // namespace
 
 void TFileCtrls::BitBtn3Click() {
@@ -42,12 +40,27 @@ void TFileCtrls::BitBtn3Click() {
     return;
   }
   const std::string path = SoundFilePath();
-  if (QFileInfo::exists(Text(path))) {
+  const QFileInfo file(Text(path));
+  // Refused now, not when the recording is to be saved: a folder is no file,
+  // and a folder that is not there takes none.
+  if (file.isDir()) {
+    ErrorDialog(this, "No file name");
+    return;
+  }
+  if (!file.dir().exists()) {
+    IoErrorBox(this, "Cannot record into " + file.dir().path(), platform::dos::kPathNotFound);
+    return;
+  }
+  platform::WaveDevice& device = m_host.device;
+  if (device.HoldsUnsavedRecording() &&
+      !ConfirmDialog(this, "The last recording has not been saved. Record a new one?")) {
+    return;
+  }
+  if (file.exists()) {
     const QString file_part = Text(path.substr(path.find_last_of('/') + 1));
     // The old file stays until the new recording has been saved over it.
     if (!ConfirmDialog(this, "File " + file_part + " exists. Overwrite?")) return;
   }
-  platform::WaveDevice& device = m_host.device;
   device.SetDeviceType(platform::WaveDeviceType::kWaveAudio);
   device.SetFileName(path);
   device.SetStartPosition(0);
@@ -57,7 +70,17 @@ void TFileCtrls::BitBtn3Click() {
 void TFileCtrls::BitBtn2Click() {
   platform::WaveDevice& device = m_host.device;
   const int mode = device.Mode();
-  if (mode == platform::wave_mode::kRecording) {
+  // A recording whose save failed is saved again, under the name now typed.
+  const bool unsaved = mode != platform::wave_mode::kRecording && device.HoldsUnsavedRecording();
+  if (unsaved) {
+    const QString name = m_FileEdit->text();
+    if (name.startsWith('*') || name.isEmpty()) {
+      ErrorDialog(this, "No file name");
+      return;
+    }
+    device.SetFileName(SoundFilePath());
+  }
+  if (mode == platform::wave_mode::kRecording || unsaved) {
     device.Stop();
     m_Timer1->stop();
     m_mplaystat->setText("Saving...");
@@ -66,7 +89,8 @@ void TFileCtrls::BitBtn2Click() {
     if (!device.Save()) {
       // Nothing is lost: the old file is untouched and the device still
       // holds the recording.
-      ErrorDialog(this, Text(device.ErrorText()));
+      ErrorDialog(this, Text(device.ErrorText()) +
+                            " Type another name and press Stop to save the recording.");
     } else {
       device.Close();
       if (!device.Open()) ErrorDialog(this, Text(device.ErrorText()));
@@ -79,7 +103,19 @@ void TFileCtrls::BitBtn2Click() {
   }
 }
 
+// A recording still being made, or one whose save failed, is saved before
+// the device is opened or closed for something else: nothing recorded is
+// thrown away by a click. False when it could not be saved.
+bool TFileCtrls::SaveRecordingFirst() {
+  platform::WaveDevice& device = m_host.device;
+  if (device.Mode() == platform::wave_mode::kRecording || device.HoldsUnsavedRecording()) {
+    BitBtn2Click();
+  }
+  return !device.HoldsUnsavedRecording();
+}
+
 void TFileCtrls::PlayClick() {
+  if (!SaveRecordingFirst()) return;
   platform::WaveDevice& device = m_host.device;
   device.SetDeviceType(platform::WaveDeviceType::kAutoSelect);
   device.SetFileName(SoundFilePath());

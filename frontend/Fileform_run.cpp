@@ -19,14 +19,6 @@
 
 namespace frontend {
 
-namespace {
-
-QString Text(const std::string& text) {
-  return QString::fromStdString(text);
-}
-
-}  // namespace
-
 const std::vector<std::string>& TFileCtrls::ToCommandBuffer(std::vector<std::string> command) {
   m_CommandBuffer = std::move(command);
   return m_CommandBuffer;
@@ -37,6 +29,7 @@ void TFileCtrls::ShowStartError(int code) {
 }
 
 void TFileCtrls::Button2Click() {
+  if (!SaveRecordingFirst()) return;
   // The recording must not stay open while the decoder reads it.
   m_host.device.Close();
   const std::string target = TargetDirectory();
@@ -52,7 +45,7 @@ void TFileCtrls::Button2Click() {
     command = InfoCommand(decoder);
   } else {
     const QString name = m_FileEdit->text();
-    if (name.contains('*') || name.contains('?')) return;  // no sound file chosen
+    if (HasWildcard(name)) return;  // no sound file chosen
     DecoderOptions options;
     if (m_treshold->currentIndex() >= 0) {
       options.threshold_item = m_treshold->itemText(m_treshold->currentIndex()).toStdString();
@@ -76,6 +69,7 @@ void TFileCtrls::BitBtn1Click() {
 }
 
 void TFileCtrls::Exit2Click() {
+  if (!SaveRecordingFirst()) return;
   const std::string wav = JoinDirName(m_StartDir, "brindlex.wav");
   bool started = false;
   if (!QFileInfo::exists(Text(wav))) {

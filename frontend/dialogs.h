@@ -3,10 +3,16 @@
 #pragma once
 
 #include <QString>
+#include <string>
 
 class QWidget;
 
 namespace frontend {
+
+// A text of ours (UTF-8) as Qt holds it.
+inline QString Text(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
 // A message box with its own caption and an OK button.
 void MessageBox(QWidget* parent, const QString& text, const QString& caption);

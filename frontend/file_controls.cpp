@@ -12,15 +12,15 @@
 
 namespace frontend {
 
+bool HasWildcard(const QString& text) {
+  return text.contains('*') || text.contains('?');
+}
+
 namespace {
 
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kLevelRole = Qt::UserRole + 1;
 constexpr int kIndentPx = 14;
-
-bool HasWildcard(const QString& text) {
-  return text.contains('*') || text.contains('?');
-}
 
 QString Join(const QString& directory, const QString& name) {
   return QString::fromStdString(JoinDirName(directory.toStdString(), name.toStdString()));

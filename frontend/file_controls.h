@@ -11,6 +11,9 @@
 
 namespace frontend {
 
+// Whether a name box holds a mask ("*.wav") rather than a file's name.
+bool HasWildcard(const QString& text);
+
 // The files of a directory whose names match a mask ("*.wav"; several
 // masks separated by ";"), regardless of case, sorted by name.
 class FileListBox : public QListWidget {

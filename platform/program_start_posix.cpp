@@ -96,10 +96,14 @@ std::optional<std::string> FindProgram(std::string_view name) {
   while (from <= dirs.size()) {
     size_t to = dirs.find(':', from);
     if (to == std::string::npos) to = dirs.size();
-    const std::string dir = to == from ? "." : dirs.substr(from, to - from);
+    const std::string dir = dirs.substr(from, to - from);
+    from = to + 1;
+    // Only absolute directories: a relative one (an empty entry is ".") would
+    // find a program in whatever directory is current, and the program is
+    // started from another.
+    if (dir.empty() || dir.front() != '/') continue;
     const std::string candidate = dir + "/" + std::string(name);
     if (IsExecutableFile(candidate)) return candidate;
-    from = to + 1;
   }
   return std::nullopt;
 }

@@ -71,6 +71,10 @@ class WaveDevice {
   // written under a temporary name in the same directory and then renamed
   // over the old one, so a failed save leaves an existing file as it was.
   bool Save();
+  // Whether the sound held is a recording that has not been saved yet (the
+  // last save failed, or none was made): opening or recording again would
+  // lose it.
+  bool HoldsUnsavedRecording() const;
 
   int Mode();
   const std::string& ErrorText() const;

@@ -1,5 +1,11 @@
 // The wave device's WAV files: a file's sound loaded to play, a recording
 // saved under a temporary name and renamed over the old file once complete.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -58,15 +64,24 @@ bool FindData(const std::vector<uint8_t>& bytes, uint32_t format_size, size_t& a
   return false;
 }
 
-// A name in name's directory that no file has yet.
-std::filesystem::path TemporaryName(const std::filesystem::path& name) {
-  std::filesystem::path candidate;
-  for (int n = 0;; ++n) {
-    candidate = name;
-    candidate += ".saving-" + std::to_string(n) + ".tmp";
-    std::error_code ec;
-    if (!std::filesystem::exists(candidate, ec) && !ec) return candidate;
+// A new, empty file of our own beside name, for the recording to be written
+// into: made exclusively under a short name, so that it never meets another
+// file and never grows too long a name. Empty, with the reason, when it
+// cannot be made.
+std::string MakeTemporaryFile(const std::filesystem::path& name, std::string& reason) {
+  const std::filesystem::path dir = name.parent_path().empty() ? "." : name.parent_path();
+  std::string pattern = (dir / ".pavolet-XXXXXX").string();
+  const int fd = mkstemp(pattern.data());
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return {};
   }
+  // The recording gets the permissions of any new file, not mkstemp's own.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  close(fd);
+  return pattern;
 }
 
 bool WriteSound(wave::WaveWriter& w, const Sound& sound) {
@@ -104,32 +119,39 @@ bool LoadWaveFile(const std::string& name, Sound& sound, std::string& error) {
 
 bool SaveWaveFile(const std::string& name, const Sound& sound, std::string& error) {
   const std::filesystem::path target(name);
-  const std::filesystem::path temporary = TemporaryName(target);
+  const auto fail = [&](const std::string& reason) {
+    error = "The recording could not be saved as " + name + ": " + reason + ".";
+    return false;
+  };
+  std::error_code ec;
+  if (std::filesystem::is_directory(target, ec)) return fail("that is a folder");
+  std::string reason;
+  const std::string temporary = MakeTemporaryFile(target, reason);
+  if (temporary.empty()) return fail(reason);
   std::string busy;
   wave::WaveWriter w;
   bool ok = false;
   try {
-    ok = wave::CreateWave(w, temporary.string(), sound.rate_hz, sound.bits, sound.channels,
+    ok = wave::CreateWave(w, temporary, sound.rate_hz, sound.bits, sound.channels,
                           [&](std::string_view line) { busy = line; }) &&
          WriteSound(w, sound);
     wave::FinishWave(w);
   } catch (const RuntimeError&) {
     ok = false;
   }
-  std::error_code ec;
-  if (ok) {
-    ok = std::filesystem::file_size(temporary, ec) == wave::kHeaderSize + sound.bytes.size();
-  }
+  w.file.Close();
+  if (ok) ok = std::filesystem::file_size(temporary, ec) == wave::kHeaderSize + sound.bytes.size();
+  if (!ok) reason = busy.empty() ? "the disk is full or cannot be written" : busy;
   if (ok) {
     std::filesystem::rename(temporary, target, ec);
     ok = !ec;
+    if (!ok) reason = ec.message();
   }
   if (!ok) {
     std::filesystem::remove(temporary, ec);
-    error = "The recording could not be saved as " + name +
-            (busy.empty() ? ": the directory cannot be written or the disk is full." : ": " + busy);
+    return fail(reason);
   }
-  return ok;
+  return true;
 }
 
 }  // namespace platform::detail

@@ -62,6 +62,7 @@ struct WaveDevice::State {
   int mode = wave_mode::kNotReady;
   std::string error;
   detail::Sound sound = EmptyRecording();
+  bool unsaved = false;  // sound is a recording not yet saved
 
   // Playback: the audio thread reads sound.bytes, which stays unchanged while
   // the output device is open.
@@ -145,6 +146,7 @@ struct WaveDevice::State {
       }
     }
     blocks.clear();
+    unsaved = true;
   }
 };
 
@@ -177,6 +179,9 @@ const std::string& WaveDevice::ErrorText() const {
 bool WaveDevice::Open() {
   Close();
   if (!s_->sdl_ready) {
+    // SIGINT and SIGTERM stay the program's: SDL would turn them into quit
+    // events that nobody reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       s_->error = "The wave-audio device is not available: " + SdlReason();
       return false;
@@ -188,6 +193,7 @@ bool WaveDevice::Open() {
     return false;
   }
   s_->sound = std::move(sound);
+  s_->unsaved = false;
   s_->open = true;
   s_->mode = wave_mode::kStopped;
   return true;
@@ -248,7 +254,13 @@ void WaveDevice::Stop() {
 
 bool WaveDevice::Save() {
   if (s_->mode == wave_mode::kRecording) Stop();
-  return detail::SaveWaveFile(s_->file_name, s_->sound, s_->error);
+  if (!detail::SaveWaveFile(s_->file_name, s_->sound, s_->error)) return false;
+  s_->unsaved = false;
+  return true;
+}
+
+bool WaveDevice::HoldsUnsavedRecording() const {
+  return s_->unsaved;
 }
 
 int WaveDevice::Mode() {

@@ -31,8 +31,8 @@ class SdlAudio {
  public:
   bool Load() {
     handle_ = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    return handle_ != nullptr && Find(InitSubSystem, "SDL_InitSubSystem") &&
-           Find(QuitSubSystem, "SDL_QuitSubSystem") &&
+    return handle_ != nullptr && Find(SetHint, "SDL_SetHint") &&
+           Find(InitSubSystem, "SDL_InitSubSystem") && Find(QuitSubSystem, "SDL_QuitSubSystem") &&
            Find(OpenAudioDevice, "SDL_OpenAudioDevice") &&
            Find(CloseAudioDevice, "SDL_CloseAudioDevice") &&
            Find(PauseAudioDevice, "SDL_PauseAudioDevice");
@@ -46,6 +46,9 @@ class SdlAudio {
   // there is none. The device starts paused.
   SDL_AudioDeviceID OpenMonoOutput(int rate_hz, uint16_t buffer_samples, SDL_AudioCallback fill,
                                    void* userdata, SDL_AudioSpec& got) {
+    // SIGINT and SIGTERM stay the program's: SDL would turn them into quit
+    // events that nobody reads, where no handler of ours is installed yet.
+    SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (Quietly([&] { return InitSubSystem(SDL_INIT_AUDIO); }) != 0) return 0;
     SDL_AudioSpec want{};
     want.freq = rate_hz;
@@ -65,6 +68,7 @@ class SdlAudio {
     QuitSubSystem(SDL_INIT_AUDIO);
   }
 
+  decltype(&SDL_SetHint) SetHint = nullptr;
   decltype(&SDL_InitSubSystem) InitSubSystem = nullptr;
   decltype(&SDL_QuitSubSystem) QuitSubSystem = nullptr;
   decltype(&SDL_OpenAudioDevice) OpenAudioDevice = nullptr;

@@ -43,15 +43,40 @@ class CommandsTest : public QObject {
   }
 
   void ExecErrorText() {
-    QCOMPARE(frontend::ExecErrorText(2), std::string("File was not found."));
-    QCOMPARE(frontend::ExecErrorText(11),
-             std::string("Executable file was invalid. Either it was not a Windows application or "
-                         "there was an error in the .EXE image."));
-    QCOMPARE(frontend::ExecErrorText(21), std::string("Application requires 32-bit extensions."));
+    const std::pair<int, const char*> texts[] = {
+        {2, "File was not found."},
+        {3, "Path was not found."},
+        {5,
+         "Attempt was made to dynamically link to a task, or there was a sharing or "
+         "network-protection error."},
+        {6, "Library required separate data segments for each task."},
+        {8, "There was insufficient memory to start the application."},
+        {10, "Windows version was incorrect."},
+        {11,
+         "Executable file was invalid. Either it was not a Windows application or there was "
+         "an error in the .EXE image."},
+        {12, "Application was designed for a different operating system."},
+        {13, "Application was designed for MS-DOS 4.0."},
+        {14, "Type of executable file was unknown."},
+        {15,
+         "Attempt was made to load a real-mode application (developed for an earlier version "
+         "of Windows)."},
+        {16,
+         "Attempt was made to load a second instance of an executable file containing "
+         "multiple data segments that were not marked read-only."},
+        {19,
+         "Attempt was made to load a compressed executable file. The file must be "
+         "decompressed before it can be loaded."},
+        {20,
+         "Dynamic-link library (DLL) file was invalid. One of the DLLs required to run this "
+         "application was corrupt."},
+        {21, "Application requires 32-bit extensions."},
+    };
+    for (const auto& [code, text] : texts)
+      QCOMPARE(frontend::ExecErrorText(code), std::string(text));
     for (const int other : {0, 1, 4, 7, 9, 17, 18, 22, 31}) {
       QCOMPARE(frontend::ExecErrorText(other), std::string("Execution error"));
     }
-    for (int code = 2; code <= 21; ++code) QVERIFY(!frontend::ExecErrorText(code).empty());
   }
 
   // Real starts: an argument with blanks stays one argument, the working

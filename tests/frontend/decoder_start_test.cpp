@@ -70,8 +70,8 @@ class DecoderStartTest : public QObject {
     QTest::newRow("nothing chosen") << "TAPE1.WAV" << -1 << "" << false << false << "" << Strings{};
     QTest::newRow("only recovery")
         << "TAPE1.WAV" << -1 << "" << false << true << "" << Strings{"-a"};
-    QTest::newRow("item 0 and item 16")
-        << "a.wav" << 16 << "" << false << false << "" << Strings{"-t16"};
+    QTest::newRow("item 0") << "a.wav" << 0 << "" << false << false << "" << Strings{"-t0"};
+    QTest::newRow("item 16") << "a.wav" << 16 << "" << false << false << "" << Strings{"-t16"};
     QTest::newRow("typed threshold is not passed")
         << "a.wav" << 3 << "9" << false << false << "" << Strings{};
     QTest::newRow("blanks stay in one argument") << "my tape 1.wav" << -1 << "" << false << false

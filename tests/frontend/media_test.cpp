@@ -140,23 +140,81 @@ class MediaTest : public QObject {
     QVERIFY(StartsWith(Data(old), fed));
   }
 
+  // A save that fails keeps the recording: Stop saves it again under the
+  // name then typed, and nothing opens or closes the device over it.
   void FailedSaveLosesNothing() {
     Window w;
+    const std::vector<uint8_t> fed = Le16(LoudTone());
+    Feed(w, fed);
+    BoxAnswers answers;
+    Record(w, "taken.wav", fed.size() / 2);
+    // The name is taken by a folder while the recording goes on.
     std::filesystem::create_directory(w.dir.path() / "taken.wav");
     testing_support::WriteFile(w.dir.path() / "taken.wav" / "inside", std::string("kept"));
-    Feed(w, Le16(LoudTone()));
-    BoxAnswers answers({QMessageBox::Yes});
-    Record(w, "taken.wav", 100);
     w.main->BitBtn2Click();
-    QCOMPARE(answers.seen.size(), size_t{2});
-    QCOMPARE(answers.seen[1].icon, QMessageBox::Critical);
-    QVERIFY(answers.seen[1].text.contains("could not be saved"));
+    QCOMPARE(answers.seen.size(), size_t{1});
+    QCOMPARE(answers.seen[0].icon, QMessageBox::Critical);
+    QVERIFY(answers.seen[0].text.contains("could not be saved"));
     QCOMPARE(testing_support::ReadText(w.dir.path() / "taken.wav" / "inside"), std::string("kept"));
+    QVERIFY(w.device.HoldsUnsavedRecording());
+    QCOMPARE(Status(w), QString());  // the timer runs again
+    w.main->PlayClick();             // tries to save first, and plays nothing
+    QCOMPARE(answers.seen.size(), size_t{2});
+    QVERIFY(w.device.HoldsUnsavedRecording());
     size_t files = 0;
     for (const auto& e : std::filesystem::directory_iterator(w.dir.path()))
       files += e.is_regular_file();
-    QCOMPARE(files, size_t{1});      // the input; no temporary file left behind
-    QCOMPARE(Status(w), QString());  // the timer runs again
+    QCOMPARE(files, size_t{1});  // the input; no temporary file left behind
+
+    w.Find<QLineEdit>("FileEdit")->setText("other.wav");
+    w.main->BitBtn2Click();
+    QCOMPARE(answers.seen.size(), size_t{2});
+    QVERIFY(!w.device.HoldsUnsavedRecording());
+    QVERIFY(StartsWith(Data(w.dir.path() / "other.wav"), fed));
+  }
+
+  // A name that fills the file system's limit still leaves room for saving.
+  void LongestNameSaves() {
+    Window w;
+    const std::vector<uint8_t> fed = Le16(LoudTone());
+    Feed(w, fed);
+    BoxAnswers answers;
+    const QString name = QString(251, 'n') + ".wav";
+    Record(w, name, fed.size() / 2);
+    w.main->BitBtn2Click();
+    QCOMPARE(answers.seen.size(), size_t{0});
+    QVERIFY(StartsWith(Data(w.dir.path() / name.toStdString()), fed));
+  }
+
+  // A folder, or a folder that is not there, is refused before anything is
+  // recorded.
+  void RecordRefusesWhatCannotTakeARecording() {
+    Window w;
+    std::filesystem::create_directory(w.dir.path() / "folder.wav");
+    Feed(w, Le16(LoudTone()));
+    BoxAnswers answers;
+    for (const char* name : {"folder.wav", "nowhere/a.wav"}) {
+      w.Find<QLineEdit>("FileEdit")->setText(name);
+      w.main->BitBtn3Click();
+      QCOMPARE(w.device.Mode(), platform::wave_mode::kStopped);
+    }
+    QCOMPARE(answers.seen.size(), size_t{2});
+    QCOMPARE(answers.seen[0].text, QString("No file name"));
+    QVERIFY(answers.seen[1].text.startsWith("Cannot record into "));
+  }
+
+  // Play, "Extract D64s" and the transfer save a recording that is still
+  // going on before they close the device.
+  void ARecordingIsSavedBeforeTheDeviceCloses() {
+    Window w;
+    const std::vector<uint8_t> fed = Le16(LoudTone());
+    Feed(w, fed);
+    BoxAnswers answers;
+    Record(w, "kept.wav", fed.size() / 2);
+    w.Find<QLineEdit>("FileEdit")->setText("*.wav");
+    w.main->Button2Click();  // starts nothing: a mask in the name box
+    QCOMPARE(answers.seen.size(), size_t{0});
+    QVERIFY(StartsWith(Data(w.dir.path() / "kept.wav"), fed));
   }
 
   void RecordErrors() {
