@@ -20,6 +20,9 @@ void TFileCtrls::FormActivate() {
 }
 
 void TFileCtrls::FormActivate(WindowsVersion version) {
+  // The list shows no file chosen, as the name box is about to say: a file
+  // left highlighted would look chosen to "Extract D64s", which takes none.
+  m_FileListBox1->clearSelection();
   m_FileEdit->setText("*.wav");
   if (version.major == 3 && version.minor < 95) {
     m_CheckBox3->setChecked(false);

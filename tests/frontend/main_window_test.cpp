@@ -174,14 +174,19 @@ class MainWindowTest : public QObject {
   }
 
   // Back from the about box or the directory window, the name box holds the
-  // mask again.
+  // mask again, and the sound list shows no file chosen.
   void ReturnResetsNameBox() {
     Window w;
+    Touch(w.dir.path() / "tape.wav");
+    w.main->FileEditEnter();
+    auto* files = w.Find<QListWidget>("FileListBox1");
+    files->setCurrentRow(0);
     auto* name = w.Find<QLineEdit>("FileEdit");
-    name->setText("tape.wav");
+    QCOMPARE(name->text(), QString("tape.wav"));
     w.Find<QAction>("AboutBrindlexCopy1")->trigger();
     w.about->findChild<QPushButton*>("OKButton")->click();
     QCOMPARE(name->text(), QString("*.wav"));
+    QVERIFY(files->selectedItems().isEmpty());
     name->setText("tape.wav");
     w.dirWindow->show();
     w.dirWindow->findChild<QPushButton*>("closeb")->click();
