@@ -31,7 +31,6 @@ CLRCHN  = $ffcc
 CHRIN   = $ffcf
 CHROUT  = $ffd2
 GETIN   = $ffe4
-KEYS    = $c6           ; characters waiting in the keyboard buffer
 INTERLOCK = $c0         ; the cassette motor interlock
 
 ; ---- The CPU port: memory banking and the cassette lines
@@ -193,10 +192,12 @@ poll_keys
 +       tax
         rts
 
-; A key; RUN/STOP ends the program.
+; A key; RUN/STOP ends the program. Keys typed before the prompt are
+; dropped, but a RUN/STOP among them (held while a segment was written) ends
+; the program too.
 wait_key
-        lda #0
-        sta KEYS
+-       jsr poll_keys
+        bne -
 -       jsr motor_off
         jsr poll_keys
         beq -
