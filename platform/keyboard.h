@@ -36,6 +36,9 @@ class Keyboard {
   virtual bool KeyPressed() = 0;
   // Waits for and takes the next key code.
   virtual uint8_t ReadKey() = 0;
+  // Whether no key can come any more: the input has ended and every key typed
+  // before has been taken. A loop that only polls ends on it.
+  virtual bool Ended() const { return false; }
 };
 
 // A keyboard fed by a test. When the script runs out it answers Enter, so a
@@ -69,6 +72,7 @@ class NoKeyboard : public Keyboard {
  public:
   bool KeyPressed() override { return false; }
   uint8_t ReadKey() override { return key::kEnter; }
+  bool Ended() const override { return true; }
 };
 
 }  // namespace platform

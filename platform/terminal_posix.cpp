@@ -123,6 +123,7 @@ struct Terminal::Impl {
     explicit Keys(Impl& t) : t_(t) {}
     bool KeyPressed() override { return t_.key_count.load(std::memory_order_relaxed) > 0; }
     uint8_t ReadKey() override { return t_.TakeKey(); }
+    bool Ended() const override { return t_.InputEnded(); }
 
    private:
     Impl& t_;
@@ -138,6 +139,11 @@ struct Terminal::Impl {
     queue.pop_front();
     key_count.store(queue.size(), std::memory_order_relaxed);
     return code;
+  }
+
+  bool InputEnded() {
+    std::lock_guard lock(key_mutex);
+    return input_ended && queue.empty();
   }
 
   void PushKeys(const std::vector<uint8_t>& codes) {

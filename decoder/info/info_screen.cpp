@@ -149,16 +149,21 @@ void ShowInfoScreen(Decoder& d) {
   });
 
   // Ends on the key read here, not on the shared value, which a frame may
-  // already have cleared.
+  // already have cleared; or when the keyboard has gone (the terminal's input
+  // ended), since no Escape can come then.
   uint8_t last_read = kNoKey;
   uint8_t polls = 0;
-  while (last_read != platform::key::kEsc) {
-    if (++polls % kPollEvery == 0) PollKeys(d.host.keyboard, *a, last_read);
+  bool ending = false;
+  while (!ending) {
+    if (++polls % kPollEvery == 0) {
+      PollKeys(d.host.keyboard, *a, last_read);
+      ending = last_read == platform::key::kEsc || d.host.keyboard.Ended();
+    }
     if (card.out != nullptr && a->tick_counter.load() >= kTicksPerVoice) {
       a->tick_counter.store(0);
       card.PlayVoice();
     }
-    if (last_read != platform::key::kEsc) d.host.ticks.Delay(kPassDelay);
+    if (!ending) d.host.ticks.Delay(kPassDelay);
   }
 
   hook.Remove();

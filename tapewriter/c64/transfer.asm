@@ -31,7 +31,6 @@ CLRCHN  = $ffcc
 CHRIN   = $ffcf
 CHROUT  = $ffd2
 GETIN   = $ffe4
-KEYS    = $c6           ; characters waiting in the keyboard buffer
 INTERLOCK = $c0         ; the cassette motor interlock
 
 ; ---- The CPU port: memory banking and the cassette lines
@@ -75,6 +74,7 @@ tmp     = $f9           ; a pointer for short jobs (borrowed, given back)
 shift   = $02           ; the byte being sent
 bits    = $22           ; bits of it left to send (BASIC temporaries)
 leader  = $23           ; 2: leader bytes left to send
+on_line = bits          ; the failed-sector list: entries left on the screen line
 
 ; variables, in the cassette buffer (unused: tape is written by this program)
 crc       = $0335       ; 4 bytes, least significant first
@@ -193,10 +193,12 @@ poll_keys
 +       tax
         rts
 
-; A key; RUN/STOP ends the program.
+; A key; RUN/STOP ends the program. Keys typed before the prompt are
+; dropped, but a RUN/STOP among them (held while a segment was written) ends
+; the program too.
 wait_key
-        lda #0
-        sta KEYS
+-       jsr poll_keys
+        bne -
 -       jsr motor_off
         jsr poll_keys
         beq -
@@ -281,13 +283,11 @@ open_drive
         jsr OPEN
         bcc .ok
 .no_answer
-        jsr close_drive
         jsr say_no_answer
         jsr say
         !pet ". turn it on and", 13, 0
         jmp .refused
 .error
-        jsr close_drive
         jsr say
         !pet 13, "drive 8: ", 0
         lda #<message
@@ -296,6 +296,7 @@ open_drive
         jsr say
         !pet 13, "check the disk and", 13, 0
 .refused
+        jsr close_drive         ; after the message: the output is the screen
         jsr say_tail
         sec
 .ok     rts
@@ -887,8 +888,8 @@ print_digit
 print_two_digits
         jsr to_digits
         lda digits
-        jsr CHROUT
-        lda digits+1
+.tens   jsr CHROUT
+.units  lda digits+1
         jmp CHROUT
 
 ; A (0 to 99) as two ASCII digits in digits.
@@ -929,12 +930,11 @@ print_wide
 +       jsr to_digits
         lda digits
         cmp #"0"
-        beq +
-        jsr CHROUT
-+       lda digits+1
-        jmp CHROUT
+        bne .tens
+        beq .units
 
-; How many sectors did not read, and the first of them as track/sector pairs.
+; How many sectors did not read, and the first of them as track/sector pairs,
+; six to a line so that none breaks at the screen's edge.
 list_failed
         lda failed_total
         ora failed_total+1
@@ -945,17 +945,21 @@ list_failed
         lda failed_total
         ldx failed_total+1
         jsr print_wide
-        lda #13
-        jsr CHROUT
         ldy #0                  ; neither CHROUT nor the digits touch Y
--       lda failed,y
+        sty on_line
+-       lda #" "                ; before each entry a space; a RETURN before
+        dec on_line             ; the first and after every sixth
+        bpl +
+        ldx #5
+        stx on_line
+        lda #13
++       jsr CHROUT
+        lda failed,y
         jsr print_two_digits
         lda #"/"
         jsr CHROUT
         lda failed+1,y
         jsr print_two_digits
-        lda #" "
-        jsr CHROUT
         iny
         iny
         tya
@@ -968,7 +972,7 @@ list_failed
         cmp failed_n
         beq ++
 +       jsr say
-        !pet "...", 0
+        !pet " ...", 0
 ++      lda #13
         jmp CHROUT
 

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -31,6 +33,29 @@ std::vector<std::pair<size_t, size_t>> Bursts(const std::vector<int16_t>& sample
   return bursts;
 }
 
+// The bytes the disk driver has written so far.
+size_t Written(const std::string& file) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(file, error);
+  return error ? 0 : static_cast<size_t>(size);
+}
+
+// Waits until the disk driver has written past the end of a sound of this
+// many bytes at the device's rate that was played just now: the sound, and
+// room for what lies buffered between the audio thread and the file. Not a
+// time: a loaded machine only makes the wait longer. False when nothing came
+// for a very long while.
+bool WaitPastSound(const std::string& file, size_t sound_bytes) {
+  constexpr size_t kBuffered = 64 * 1024;
+  const size_t until = Written(file) + sound_bytes + kBuffered;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (Written(file) < until) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
 TEST(SoundOutSdl, PlaysEachSoundOnceFromItsStartAndNothingWithTheSpeakerOff) {
   TempDir dir;
   const std::string file = (dir.path() / "played.raw").string();
@@ -45,13 +70,14 @@ TEST(SoundOutSdl, PlaysEachSoundOnceFromItsStartAndNothingWithTheSpeakerOff) {
     std::unique_ptr<platform::SoundOut> out = platform::OpenSoundOut();
     ASSERT_TRUE(out->Open());
     out->SpeakerOn(true);
+    constexpr size_t kSoundBytes = 4410 * 2;  // 0.1 s at 44100 Hz, 16 bits
     for (int i = 0; i < 2; ++i) {
       out->Play(square, 11111);
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      ASSERT_TRUE(WaitPastSound(file, kSoundBytes));
     }
     out->SpeakerOn(false);
     out->Play(square, 11111);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(WaitPastSound(file, kSoundBytes));
     out->Close();
   }
   const std::vector<uint8_t> bytes = ReadBytes(file);

@@ -26,14 +26,18 @@ fail() {
   screen 2>/dev/null || true
   exit 1
 }
-# Waits until the screen shows text (a fixed string).
-wait_for() {
+# Waits until a command succeeds, trying for up to ten seconds: the tests
+# poll for what they look for rather than sleep a fixed time.
+eventually() {
   for _ in $(seq 1 100); do
-    screen | grep -qF -- "$1" && return 0
+    "$@" && return 0
     sleep 0.1
   done
-  fail "the screen never showed '$1'"
+  return 1
 }
+shows() { screen | grep -qF -- "$1"; }
+# Waits until the screen shows text (a fixed string).
+wait_for() { eventually shows "$1" || fail "the screen never showed '$1'"; }
 # Runs a command in a fresh pane (80x25 unless a size is given), noting the
 # terminal's settings before and after it and its exit status. The pane's
 # shell outlives a Ctrl+C.
@@ -46,13 +50,8 @@ start() {
     "trap : INT; cd '$work'; stty -g > before; $1; echo \$? > status; stty -g > after; sleep 600"
   tm set-option -t t status off >/dev/null
 }
-wait_for_end() {
-  for _ in $(seq 1 100); do
-    [ -s "$work/after" ] && return 0
-    sleep 0.1
-  done
-  fail "the program did not end"
-}
+ended() { [ -s "$work/after" ]; }
+wait_for_end() { eventually ended || fail "the program did not end"; }
 # The terminal must be as before: same settings, normal screen, cursor on.
 expect_terminal_restored() {
   wait_for_end
@@ -113,11 +112,12 @@ start "'$probe' edit"
 wait_for "Please enter disk image name: TAPE1.D64"
 # The cursor may come with a later paint than the text.
 cursor_on_field() { [ "$(tm display -p -t t '#{cursor_flag} #{cursor_x}')" = "1 30" ]; }
-for _ in $(seq 1 50); do cursor_on_field && break; sleep 0.1; done
-cursor_on_field || fail "no cursor on the field"
+eventually cursor_on_field || fail "no cursor on the field"
 tm send-keys -t t Right Right X Left BSpace F6 Y DC
-sleep 0.3
-[ "$(tm display -p -t t '#{cursor_x}')" = 33 ] || fail "cursor not after the edit"
+edited() { screen | grep -q 'image name: TXY\.D64$'; }
+eventually edited || fail "the field does not show the edit"
+cursor_after_edit() { [ "$(tm display -p -t t '#{cursor_x}')" = 33 ]; }
+eventually cursor_after_edit || fail "cursor not after the edit"
 tm send-keys -t t Enter
 wait_for "Result: [TXY.D64]"
 tm send-keys -t t Enter
@@ -148,30 +148,38 @@ cmp -s "$work/blank.d64" "$work/DISKNEW.D64" || fail "the image is not the disk"
 # shades of blue gliding behind the notice line, the keys, the sound.
 notice="B r i n d l e x   C o p y   1 . 0"
 picture_rows() { screen | head -n 49; }
+shaded() { picture_rows | grep -q '[░▒▓█]'; }
+# Whether the picture holds still: two captures a while apart that match,
+# the second kept in $still.
+picture_still() {
+  local before
+  before=$(picture_rows)
+  sleep 0.3
+  still=$(picture_rows)
+  [ "$still" = "$before" ]
+}
+moved_from() { [ "$(picture_rows)" != "$1" ]; }
 start "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=played.raw '$brindlex' -info" 80 50
 wait_for "P l e a s e   s w i t c h   t o   f u l l   s c r e e n"
 [ "$(row 10 | sed 's/ *$//')" = "              P l e a s e   s w i t c h   t o   f u l l   s c r e e n" ] ||
   fail "the request is not on row 10, two columns a character"
 wait_for "$notice"
 [ "$(row 50 | sed 's/^ *//; s/ *$//')" = "$notice" ] || fail "the notice is not on row 50"
-sleep 0.5
-picture_rows | grep -q '[░▒▓█]' || fail "no picture in shade characters"
+eventually shaded || fail "no picture in shade characters"
 # Blues only: red and green are 0 in every colour of the picture.
 colours=$(tm capture-pane -p -e -t t | head -n 49 | grep -o '[34]8;2;[0-9]*;[0-9]*;[0-9]*' | sort -u)
 [ -n "$colours" ] || fail "no colours on the picture"
 ! grep -qv '8;2;0;0;' <<<"$colours" || fail "colours other than blue: $(grep -v '8;2;0;0;' <<<"$colours" | head -3)"
 tm send-keys -t t Space
-sleep 0.3
-first=$(picture_rows)
-sleep 0.6
-[ "$(picture_rows)" = "$first" ] || fail "space did not stop the picture"
-# Of keys that come together only the last acts: one press at a time.
+eventually picture_still || fail "space did not stop the picture"
+first=$still
+# Of keys that come together only the last acts: one press at a time, so
+# that each adds to the speed (presses that merge only make it slower).
 for _ in $(seq 1 10); do
   tm send-keys -t t Right
   sleep 0.06
 done
-sleep 0.5
-[ "$(picture_rows)" != "$first" ] || fail "the arrows did not set the picture moving"
+eventually moved_from "$first" || fail "the arrows did not set the picture moving"
 tm send-keys -t t Escape
 expect_terminal_restored 0
 [ -z "$(screen | tr -d ' \n')" ] || fail "the screen is not left blank"
@@ -181,9 +189,9 @@ expect_terminal_restored 0
 # the notice on row 26, nothing below.
 start "'$brindlex' -info" 100 30
 wait_for "$notice"
-sleep 0.5
+half_blocks() { screen | head -n 25 | grep -q '▀'; }
+eventually half_blocks || fail "no half blocks"
 [ "$(row 26 | sed 's/^ *//; s/ *$//')" = "$notice" ] || fail "the notice is not on row 26"
-screen | head -n 25 | grep -q '▀' || fail "no half blocks"
 ! screen | head -n 25 | grep -q '[░▒▓█]' || fail "shade characters in the half-block view"
 [ -z "$(screen | sed -n '27,30p' | tr -d ' \n')" ] || fail "something drawn below row 26"
 tm send-keys -t t Escape

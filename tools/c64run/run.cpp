@@ -1,6 +1,7 @@
 // The c64run program: a D64 image in, the transfer program run on it in the
 // C64 model, what it wrote to cassette out as a recording.
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,7 +36,7 @@ constexpr const char* kUsage =
     "  --no-disk             drive 8 is empty\n"
     "  --unformatted         the disk is not formatted\n"
     "  --fail T/S            sector S of track T does not read\n"
-    "  --drive-off-after N   drive 8 is switched off after N commands\n";
+    "  --drive-off-after N   drive 8 is switched off after N commands (0: it is off)\n";
 
 constexpr uint64_t kMaxRun = 4 * 3600 * kSecond;
 
@@ -53,14 +54,20 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A limit as it is written: 4294967295, -10, 0.5.
+std::string Shown(double limit) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.15g", limit);
+  return text;
+}
+
 double Real(const std::string& option, const std::string& text, double min, double max) {
   char* end = nullptr;
   errno = 0;
   const double v = std::strtod(text.c_str(), &end);
   if (text.empty() || *end != '\0' || errno != 0 || !(v >= min && v <= max)) {
-    throw UsageError(option + ": '" + text + "' is not a number from " +
-                     std::to_string(static_cast<int>(min)) + " to " +
-                     std::to_string(static_cast<int>(max)));
+    throw UsageError(option + ": '" + text + "' is not a number from " + Shown(min) + " to " +
+                     Shown(max));
   }
   return v;
 }

@@ -50,8 +50,9 @@ class Drive1541 {
   // or every read).
   void FailSector(int track, int sector, int times = -1);
   // Switched off once it has carried out this many commands (the initialise
-  // command and each block read count).
-  void SwitchOffAfter(int commands) { off_after_ = commands; }
+  // command and each block read count); at once when it has carried out as
+  // many already (0: the drive is off from the start).
+  void SwitchOffAfter(int commands);
 
   // The bus side. now is the computer's clock cycle. A command runs when the
   // bytes sent to channel 15 end (UNLISTEN) or with the name it is opened

@@ -53,7 +53,14 @@ Drive1541::Drive1541(std::vector<uint8_t> image) : image_(std::move(image)) {
   }
 }
 
-void Drive1541::FailSector(int track, int sector, int times) { failing_[{track, sector}] = times; }
+void Drive1541::FailSector(int track, int sector, int times) {
+  failing_[{track, sector}] = times;
+}
+
+void Drive1541::SwitchOffAfter(int commands) {
+  off_after_ = commands;
+  if (commands >= 0 && commands_ >= commands) present = false;
+}
 
 void Drive1541::Open(uint8_t channel, std::string_view name, uint64_t now) {
   if (channel == kCommandChannel) {

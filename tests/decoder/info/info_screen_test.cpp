@@ -17,23 +17,26 @@ using namespace decoder::info;
 using Kind = platform::SoundLog::Event::Kind;
 using Cell = platform::Cell;
 
-// Keys that come at given ticks.
+// Keys that come at given ticks, and the input that may end at a tick.
 class TimedKeyboard : public platform::Keyboard {
  public:
   explicit TimedKeyboard(const platform::TickSource& ticks) : ticks_(ticks) {}
   void At(uint32_t tick, std::initializer_list<uint8_t> codes) {
     for (uint8_t c : codes) keys_.push_back({tick, c});
   }
+  void EndAt(uint32_t tick) { end_ = tick; }
   bool KeyPressed() override { return !keys_.empty() && keys_.front().first <= ticks_.Ticks(); }
   uint8_t ReadKey() override {
     const uint8_t c = keys_.front().second;
     keys_.pop_front();
     return c;
   }
+  bool Ended() const override { return keys_.empty() && ticks_.Ticks() >= end_; }
 
  private:
   const platform::TickSource& ticks_;
   std::deque<std::pair<uint32_t, uint8_t>> keys_;
+  uint32_t end_ = UINT32_MAX;
 };
 
 // What the screen showed at one tick.
@@ -185,6 +188,28 @@ TEST_F(InfoScreenTest, PutsTheModeTheColoursTheCursorAndTheTickBack) {
   const uint64_t version = mh.screen.version();
   mh.ticks.AdvanceTicks(5);
   EXPECT_EQ(snapshots.size(), seen + 5);
+  EXPECT_EQ(mh.screen.version(), version);
+}
+
+TEST_F(InfoScreenTest, EndsWhenTheKeyboardEndsAndPutsEverythingBackAsEscapeDoes) {
+  // The terminal went away with no Escape typed: the space typed before it
+  // still acts, then the screen ends at the next poll.
+  keys.At(88, {' '});
+  keys.EndAt(100);
+  Run();
+  EXPECT_EQ(snapshots.size(), 100u);
+  EXPECT_EQ(snapshots[95].window, snapshots[99].window);
+  EXPECT_EQ(mh.screen.mode(), platform::TextMode::k80x25);
+  EXPECT_TRUE(mh.screen.CursorVisible());
+  EXPECT_EQ(mh.screen.ColourRegister(1), platform::StandardTextRegisters()[1]);
+  const auto& events = card.events();
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events[events.size() - 2].kind, Kind::kSpeakerOff);
+  EXPECT_EQ(events.back().kind, Kind::kClose);
+  const size_t seen = snapshots.size();
+  const uint64_t version = mh.screen.version();
+  mh.ticks.AdvanceTicks(3);
+  EXPECT_EQ(snapshots.size(), seen + 3);
   EXPECT_EQ(mh.screen.version(), version);
 }
 

@@ -2,6 +2,8 @@
 // a track that will not read, many sectors that will not.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "tests/support/temp_dir.h"
 #include "tests/tapewriter/c64/machine.h"
 #include "tools/d64/d64.h"
@@ -105,8 +107,15 @@ TEST(DriveFailures, TheReportCountsEveryFailedSectorAndListsTheFirst64) {
     for (int s = 0; s < 10; ++s) m.drive.FailSector(t, s);
   }
   ASSERT_EQ(TransferOne(m), Stop::kWaitingForKey);
-  EXPECT_TRUE(Printed(m, "NOT READ, SENT AS ZEROS: 70\n01/00 01/01")) << m.c64.printed();
-  EXPECT_TRUE(Printed(m, "07/03 ...\n")) << m.c64.printed();  // the 64th, then more
+  // Six to a line, 36 columns, so that no entry breaks at the screen's edge;
+  // the 64th, then a sign of more.
+  std::string list;
+  for (int i = 0; i < 64; ++i) {
+    char entry[8];
+    std::snprintf(entry, sizeof entry, "%02d/%02d", 1 + i / 10, i % 10);
+    list += (i % 6 == 0 ? "\n" : " ") + std::string(entry);
+  }
+  EXPECT_TRUE(Printed(m, "NOT READ, SENT AS ZEROS: 70" + list + " ...\n")) << m.c64.printed();
   EXPECT_FALSE(Printed(m, "07/04"));
   EXPECT_FALSE(Printed(m, "GAVE UP"));
 }

@@ -57,7 +57,7 @@ TEST_F(TransferToDecoder, FailingSectorsAreZerosAndOneReadOnItsSecondTryIsWhole)
   m.drive.FailSector(1, 0, 1);  // once
   std::fill_n(disk.begin() + static_cast<ptrdiff_t>(d64::SectorOffset(18, 1)), 256, 0);
   ExpectBothPolarities(m, disk);
-  EXPECT_TRUE(testing_support::Printed(m, "NOT READ, SENT AS ZEROS: 1\n18/01 \n"))
+  EXPECT_TRUE(testing_support::Printed(m, "NOT READ, SENT AS ZEROS: 1\n18/01\n"))
       << m.c64.printed();
 }
 

@@ -46,6 +46,20 @@ TEST(RunStop, EndsTheProgramWhileItWaitsForRecordAndPlay) {
   ExpectEndedCleanly(m);
 }
 
+TEST(RunStop, HeldWhileTheLastSegmentIsWrittenEndsTheProgramOnceTheDiskIsDone) {
+  Machine m(d64::EmptyDisk("EMPTY", "00"));
+  m.c64.TypeKeys(" ");
+  ASSERT_TRUE(testing_support::RunUntil(m, [&] {
+    return Printed(m, "SEGMENT 3") && !m.c64.motor_runs().empty() &&
+           m.c64.motor_runs().back().off == c64sim::kRunning;
+  }));
+  m.c64.PressRunStop();
+  EXPECT_EQ(m.c64.Continue(testing_support::kDiskCycles), Stop::kReturned);
+  EXPECT_TRUE(Printed(m, "DISK DONE.")) << m.c64.printed();
+  EXPECT_EQ(m.c64.motor_runs().size(), 3u);
+  ExpectEndedCleanly(m);
+}
+
 TEST(RunStop, EndsTheProgramAfterADisk) {
   Machine m(d64::EmptyDisk("EMPTY", "00"));
   ASSERT_EQ(testing_support::TransferOne(m), Stop::kWaitingForKey);

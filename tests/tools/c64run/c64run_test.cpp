@@ -61,6 +61,16 @@ TEST(C64run, ShowsWhatTheProgramSaysOfADriveWithoutADisk) {
   EXPECT_NE(run.out.find("\nmotor on: 0.0 s, writing: 0.0 s\n"), std::string::npos) << run.out;
 }
 
+TEST(C64run, ADriveSwitchedOffAfterNoCommandsDoesNotAnswer) {
+  TempDir dir;
+  testing_support::WriteFile("empty.d64", d64::EmptyDisk("EMPTY", "00"));
+  const auto run =
+      RunProgram(C64RUN_PROGRAM, {"--drive-off-after", "0", "empty.d64", "-o", "tape.wav"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("DRIVE 8 DOES NOT ANSWER"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\nmotor on: 0.0 s, writing: 0.0 s\n"), std::string::npos) << run.out;
+}
+
 TEST(C64run, RefusesWhatItCannotDo) {
   TempDir dir;
   testing_support::WriteFile("short.d64", std::vector<uint8_t>(1000, 0));
@@ -73,7 +83,13 @@ TEST(C64run, RefusesWhatItCannotDo) {
       {{"short.d64"}, 2, "no output given"},
       {{"a.d64", "b.d64", "-o", "t.wav"}, 2, "one disk image only"},
       {{"short.d64", "-o", "t.wav", "--fail", "36/0"}, 2, "'36/0' is not a sector"},
-      {{"short.d64", "-o", "t.wav", "--speed", "fast"}, 2, "--speed: 'fast' is not a number"},
+      {{"short.d64", "-o", "t.wav", "--speed", "fast"},
+       2,
+       "--speed: 'fast' is not a number from -10 to 10\n"},
+      {{"short.d64", "-o", "t.wav", "--seed", "-1"},
+       2,
+       "--seed: '-1' is not a number from 0 to 4294967295\n"},
+      {{"short.d64", "-o", "t.wav", "--hiss", "2"}, 2, "--hiss: '2' is not a number from 0 to 1\n"},
       {{"short.d64", "-o", "t.wav", "--frobnicate"}, 2, "unknown option --frobnicate"},
       {{"short.d64", "-o", "t.wav"}, 1, "short.d64 is not a D64 image"},
       {{"missing.d64", "-o", "t.wav"}, 1, "cannot open missing.d64"},

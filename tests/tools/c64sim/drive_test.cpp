@@ -125,6 +125,10 @@ TEST(Drive1541, IsSwitchedOffAfterSoManyCommands) {
   Command(drive, "U1:2 0 1 0");
   EXPECT_FALSE(drive.present);
   EXPECT_EQ(drive.commands(), 2);
+  // A count already reached switches it off at once: 0 before any command.
+  Drive1541 off(d64::EmptyDisk("TEST", "01"));
+  off.SwitchOffAfter(0);
+  EXPECT_FALSE(off.present);
 }
 
 }  // namespace
