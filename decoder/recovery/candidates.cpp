@@ -51,6 +51,14 @@ void ForAligned(const SegmentRead& read, const std::vector<size_t>& counts, F&& 
 
 }  // namespace
 
+bool GapsRefillable(const SegmentRead& read) {
+  if (read.gaps.size() > BestFirst::kMaxLists) return false;
+  for (const DataGap& g : read.gaps) {
+    if (g.fewest > kMaxGapBits || g.bit + g.fewest > read.Bits()) return false;
+  }
+  return true;
+}
+
 struct SegmentCandidates::Stream {
   struct Option {
     double cost = 0;
@@ -76,9 +84,10 @@ struct SegmentCandidates::Stream {
 SegmentCandidates::SegmentCandidates(const SegmentRead& read) : read_(read) {
   // The counts of every gap, cheapest first, and their products.
   std::vector<std::vector<std::pair<double, size_t>>> options;
+  // Too many ways to fill a gap: no candidates.
+  if (read.gaps.size() > BestFirst::kMaxLists) return;
   for (const DataGap& g : read.gaps) {
-    // Too many ways to fill it: no candidates.
-    if (g.fewest > kMaxGapBits || read.gaps.size() > BestFirst::kMaxLists) return;
+    if (g.fewest > kMaxGapBits) return;
     std::vector<std::pair<double, size_t>> o;
     for (size_t n = g.fewest; n <= g.most; ++n) {
       const double moved = std::abs(static_cast<double>(n) - static_cast<double>(g.filled));

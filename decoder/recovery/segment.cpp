@@ -2,6 +2,7 @@
 // check byte repaired, and at the disk's last segment the disk proved.
 #include <algorithm>
 
+#include "decoder/recovery/detail/candidates.h"
 #include "decoder/recovery/detail/proof.h"
 #include "decoder/recovery/detail/retry.h"
 #include "decoder/recovery/detail/state.h"
@@ -113,6 +114,12 @@ bool RecoverSegment(Decoder& d, RecoveryState& r, const Tape& tape) {
       if (ImageComplete(r, index)) return ProveDisk(d, r, index);
       LogLine(d, "Recovery: " + Segment(index) + " failed its check byte; taken for now with" +
                      repair + ", until the disk's CRC proves it");
+    } else if (!recovery::GapsRefillable(segment.read)) {
+      // No repair can exist: the segment fails as without -A.
+      LogLine(d, "Recovery: " + Segment(index) +
+                     " failed its check byte; the wave was lost for too long to repair it");
+      d.run.ErrorText = "Failed checksum in segment";
+      return false;
     } else {
       LogLine(d, "Recovery: " + Segment(index) +
                      " failed its check byte; taken for now as read, until the disk's CRC proves"

@@ -181,6 +181,40 @@ TEST_F(RecoveryTest, ADropoutTooLongToRepairEndsItsDiskCleanly) {
   EXPECT_FALSE(fs::exists("HARD_TAP.D64"));
 }
 
+TEST_F(RecoveryTest, ADiskWhoseNextSegmentNeverComesGivesWayToTheNextDisk) {
+  // The first disk's first segment fails its check byte and its second one
+  // never comes: the next disk's first segment begins that disk, as without
+  // -A, instead of being turned down as out of sequence.
+  const Image next = SmallDisk("NEXT DISK", 2);
+  struct Case {
+    const char* what;
+    std::vector<tapesynth::SegmentDropout> dropouts;
+    std::vector<tapesynth::BitFlip> flips;
+    std::vector<tapesynth::DroppedSegment> dropped;
+  } cases[] = {
+      {"a dropout of seconds from the first segment on", {{1, 1, 100, 10000, 0}}, {}, {}},
+      {"a wrong bit, the second segment missing", {}, {{1, 1, 100, 3, false}}, {{1, 2}}},
+  };
+  for (const Case& c : cases) {
+    Recording r;
+    r.damage.dropouts = c.dropouts;
+    r.damage.flips = c.flips;
+    r.damage.dropped = c.dropped;
+    Record("tape.wav", {disk_, next}, r);
+    const auto result = Decode({"-I", "-A", "tape.wav"});
+    EXPECT_EQ(result.status, 0) << c.what;
+    EXPECT_EQ(CountLines(result.out, "Decoding error: Failed checksum in segment"), 1u)
+        << c.what << "\n"
+        << result.out;
+    EXPECT_EQ(CountLines(result.out, "Skipping to the next disk image"), 1u) << c.what;
+    EXPECT_EQ(CountLines(result.out, "1 Disk Images extracted"), 1u) << c.what;
+    // The first disk's file became the next disk's: no other is left.
+    EXPECT_EQ(Files(), (std::vector<std::pair<std::string, Image>>{{"NEXT_DIS.D64", next}}))
+        << c.what;
+    RemoveImages();
+  }
+}
+
 TEST_F(RecoveryTest, ADiskNoRepairProvesIsReportedAsWithoutRecovery) {
   // Every check byte holds, the CRC sent is wrong: nothing to repair.
   Recording r;

@@ -23,6 +23,10 @@ struct Candidate {
   std::vector<size_t> counts;  // the bits of each gap
 };
 
+// Whether a repair can fill every gap of the reading: none holds more bits
+// than can be tried, nor more than the bits still due after it.
+bool GapsRefillable(const SegmentRead& read);
+
 class SegmentCandidates {
  public:
   explicit SegmentCandidates(const SegmentRead& read);
