@@ -216,19 +216,45 @@ TEST_F(RecoveryTest, ADiskWhoseNextSegmentNeverComesGivesWayToTheNextDisk) {
 }
 
 TEST_F(RecoveryTest, ADiskNoRepairProvesIsReportedAsWithoutRecovery) {
-  // Every check byte holds, the CRC sent is wrong: nothing to repair.
-  Recording r;
-  r.damage.wrong_crc = {1};
-  Record("tape.wav", {disk_}, r);
-  const auto faithful = Decode({"-I", "tape.wav"});
-  const auto recovered = Decode({"-I", "-A", "tape.wav"});
-  for (const char* line : {"HARD_TAP.D64: Disk image transfer failed",
-                           "CRC Checksum for disk is incorrect - Disk image is corrupted",
-                           "1 Disk Images extracted"}) {
-    EXPECT_EQ(CountLines(recovered.out, line), 1u) << line << "\n" << recovered.out;
-    EXPECT_EQ(CountLines(faithful.out, line), 1u) << line;
+  // The CRC sent is wrong: nothing proves the disk, and the image is what
+  // the readings whose check bytes hold say, reported as corrupted.
+  struct Case {
+    const char* what;
+    Image disk;
+    double noise;
+    uint32_t seed;
+    const char* image;
+  } cases[] = {
+      // Every check byte holds: as without -A.
+      {"clean", disk_, 0, 1, "HARD_TAP.D64"},
+      // The first segment fails its check byte, and the repair taken for now
+      // is wrong; read again, its check byte holds: the image holds that
+      // reading, not the repair.
+      {"hiss", d64::SmallRealDisk(), 0.25, 4, "GAMES_DI.D64"},
+  };
+  for (const Case& c : cases) {
+    Recording r;
+    r.damage.wrong_crc = {1};
+    r.signal.noise = c.noise;
+    r.signal.seed = c.seed;
+    if (c.noise > 0) r.signal.shape = WaveShape::kSquare;
+    Record("tape.wav", {c.disk}, r);
+    const auto faithful = Decode({"-I", "tape.wav"});
+    RemoveImages();
+    const auto recovered = Decode({"-I", "-A", "tape.wav"});
+    for (const std::string& line : {std::string(c.image) + ": Disk image transfer failed",
+                                    std::string("CRC Checksum for disk is incorrect - Disk image "
+                                                "is corrupted"),
+                                    std::string("1 Disk Images extracted")}) {
+      EXPECT_EQ(CountLines(recovered.out, line), 1u) << c.what << ": " << line << "\n"
+                                                     << recovered.out;
+      if (c.noise == 0) {
+        EXPECT_EQ(CountLines(faithful.out, line), 1u) << line;
+      }
+    }
+    EXPECT_EQ(ReadBytes(c.image), c.disk) << c.what;
+    RemoveImages();
   }
-  EXPECT_EQ(ReadBytes("HARD_TAP.D64"), disk_);
 }
 
 }  // namespace
