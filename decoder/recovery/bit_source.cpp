@@ -9,7 +9,6 @@ namespace decoder::recovery {
 
 namespace {
 
-constexpr uint16_t kPollEvery = 2000;  // the keyboard poll's period, in frames
 constexpr double kNominalRatio = 544.0 / 363.0;
 
 }  // namespace

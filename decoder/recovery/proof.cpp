@@ -16,6 +16,10 @@ namespace {
 constexpr size_t kCrcBytes = 4;
 constexpr size_t kFirstRepairTries = 4000;
 constexpr size_t kHeldShare = 4;
+// The keyboard is polled after so many repairs expanded, or combinations
+// looked at: a few milliseconds of work.
+constexpr size_t kPollExpansions = 16;
+constexpr size_t kPollCombinations = 1024;
 
 // A repair that expands as a segment of its place must: packets that fill
 // the segment exactly, short of the image's end; in the last segment,
@@ -101,7 +105,8 @@ uint8_t Syndrome(const std::vector<uint8_t>& bytes) {
   return x;
 }
 
-Proof ProveDisk(const std::vector<const SegmentRead*>& reads, const ProofBudget& budget) {
+Proof ProveDisk(const std::vector<const SegmentRead*>& reads, const ProofBudget& budget,
+                const StopAsked& stop) {
   Proof proof;
   if (reads.empty()) return proof;
   if (ProvedAsRead(reads, proof)) {
@@ -147,26 +152,29 @@ Proof ProveDisk(const std::vector<const SegmentRead*>& reads, const ProofBudget&
     }
     return i < lists[l].size();
   };
+  std::vector<uint8_t> bytes;
   std::vector<uint8_t> scratch;
+  bool stopped = false;
   auto fits = [&](size_t l, size_t i) {
     Entry& entry = lists[l][i];
     if (!entry.expanded) {
       entry.expanded = true;
-      ++proof.expansions;
-      entry.result =
-          Expand(sources[l]->Bytes(entry.candidate), reads[l]->size, l + 1 == n, scratch);
+      if (++proof.expansions % kPollExpansions == 0 && stop && stop()) stopped = true;
+      sources[l]->Bytes(entry.candidate, bytes);
+      entry.result = Expand(bytes, reads[l]->size, l + 1 == n, scratch);
     }
     return entry.result.fits;
   };
   BestFirst order(
       n, [&](size_t l, size_t i) { return lists[l][i].candidate.cost; }, has);
   BestFirst::Choice choice{};
-  for (size_t tried = 0;
-       tried < budget.combinations && proof.expansions < expansions && order.Next(choice);
+  for (size_t tried = 0; tried < budget.combinations && proof.expansions < expansions && !stopped &&
+                         order.Next(choice);
        ++tried) {
+    if (tried % kPollCombinations == kPollCombinations - 1 && stop && stop()) break;
     bool all = true;
     for (size_t l = 0; l < n && all; ++l) all = fits(l, choice[l]);
-    if (!all) continue;
+    if (!all || stopped) continue;
     size_t length = 0;
     for (size_t l = 0; l < n; ++l) length += lists[l][choice[l]].result.length;
     if (length != kImageSize) continue;
@@ -179,7 +187,8 @@ Proof ProveDisk(const std::vector<const SegmentRead*>& reads, const ProofBudget&
     proof.proved = true;
     for (size_t l = 0; l < n; ++l) {
       const Candidate& c = lists[l][choice[l]].candidate;
-      proof.bytes.push_back(sources[l]->Bytes(c));
+      sources[l]->Bytes(c, bytes);
+      proof.bytes.push_back(bytes);
       proof.repairs.push_back(Describe(c, *reads[l]));
     }
     return proof;
@@ -187,12 +196,15 @@ Proof ProveDisk(const std::vector<const SegmentRead*>& reads, const ProofBudget&
   return proof;
 }
 
-bool FirstRepair(const SegmentRead& read, std::vector<uint8_t>& bytes, std::string& repair) {
+bool FirstRepair(const SegmentRead& read, std::vector<uint8_t>& bytes, std::string& repair,
+                 const StopAsked& stop) {
   SegmentCandidates source(read);
+  std::vector<uint8_t> b;
   std::vector<uint8_t> scratch;
   Candidate c;
   for (size_t tries = 0; tries < kFirstRepairTries && source.Next(c); ++tries) {
-    std::vector<uint8_t> b = source.Bytes(c);
+    if (tries % kPollExpansions == kPollExpansions - 1 && stop && stop()) return false;
+    source.Bytes(c, b);
     if (!Expand(b, read.size, false, scratch).fits) continue;
     bytes = std::move(b);
     repair = Describe(c, read);

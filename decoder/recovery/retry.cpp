@@ -99,7 +99,8 @@ bool Take(DiskSegment& s, SegmentRead&& again) {
 
 Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
   const ProofBudget budget;
-  Proof proof = ProveDisk(Reads(r, last), budget);
+  const StopAsked stop = [&d] { return AskedToStop(d); };
+  Proof proof = ProveDisk(Reads(r, last), budget, stop);
   if (proof.proved || d.run.StopRequested) return proof;
   bool held = true;
   for (size_t i = 0; i <= last; ++i) held = held && r.disk[i]->check_held;
@@ -125,7 +126,7 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
                      (s.check_held && !was_held ? ": its check byte holds" : ""));
     }
     if (!taken) continue;
-    proof = ProveDisk(Reads(r, last), budget);
+    proof = ProveDisk(Reads(r, last), budget, stop);
     expansions += proof.expansions;
   }
   proof.expansions = expansions;

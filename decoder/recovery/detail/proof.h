@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,12 +26,18 @@ struct Proof {
   size_t expansions = 0;
 };
 
+// Asked every few milliseconds of a search: true ends it, unfinished (the
+// user pressed Q).
+using StopAsked = std::function<bool()>;
+
 // The segments of one disk in tape order, the last one holding the CRC.
 // The readings as they stand come first; then repairs, cheapest first.
-Proof ProveDisk(const std::vector<const SegmentRead*>& reads, const ProofBudget& budget);
+Proof ProveDisk(const std::vector<const SegmentRead*>& reads, const ProofBudget& budget,
+                const StopAsked& stop = {});
 
 // The cheapest repair of a segment that is not the disk's last whose check
 // byte holds and whose packets fill it exactly; false when none is found.
-bool FirstRepair(const SegmentRead& read, std::vector<uint8_t>& bytes, std::string& repair);
+bool FirstRepair(const SegmentRead& read, std::vector<uint8_t>& bytes, std::string& repair,
+                 const StopAsked& stop = {});
 
 }  // namespace decoder::recovery
