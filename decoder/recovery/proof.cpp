@@ -26,9 +26,10 @@ constexpr size_t kPollCombinations = 1024;
 // packets up to the CRC that makes its last four bytes.
 struct Expanded {
   bool fits = false;
-  uint32_t reg = 0;   // the CRC register of the bytes it expands to
-  size_t length = 0;  // how many
-  uint32_t sent = 0;  // the last segment's CRC
+  uint32_t reg = 0;    // the CRC register of the bytes it expands to
+  size_t length = 0;   // how many
+  uint32_t shift = 0;  // of length, for joining the register onto the segments before
+  uint32_t sent = 0;   // the last segment's CRC
 };
 
 Expanded Expand(const std::vector<uint8_t>& bytes, int32_t size, bool last,
@@ -45,6 +46,7 @@ Expanded Expand(const std::vector<uint8_t>& bytes, int32_t size, bool last,
   e.fits = true;
   e.reg = CrcRegister(0, scratch);
   e.length = scratch.size();
+  e.shift = CrcShift(e.length);
   if (last) e.sent = CrcAfterPackets(std::span<const uint8_t>(bytes.data(), data_size), packets);
   return e;
 }
@@ -181,7 +183,7 @@ Proof ProveDisk(const std::vector<const SegmentRead*>& reads, const ProofBudget&
     uint32_t reg = lists[0][choice[0]].result.reg;
     for (size_t l = 1; l < n; ++l) {
       const Expanded& e = lists[l][choice[l]].result;
-      reg = CrcJoin(reg, e.reg, e.length);
+      reg = CrcJoin(reg, e.reg, e.shift);
     }
     if (TapeOrder(reg) != lists[n - 1][choice[n - 1]].result.sent) continue;
     proof.proved = true;
