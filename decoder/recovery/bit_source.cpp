@@ -7,12 +7,6 @@
 
 namespace decoder::recovery {
 
-namespace {
-
-constexpr double kNominalRatio = 544.0 / 363.0;
-
-}  // namespace
-
 BitSource::BitSource(const SourceSettings& s, double rate_hz, double nominal_short_frames,
                      int64_t first_frame)
     : detector_(s.detector, rate_hz, nominal_short_frames * kNominalRatio, first_frame),

@@ -3,15 +3,15 @@
 
 #include <array>
 
+#include "decoder/tape/detail/crc_form.h"
+
 namespace decoder::recovery {
 
 namespace {
 
-constexpr uint32_t kPolynomial = 0x04C11DB7;
-
 // The register times x, reduced.
 constexpr uint32_t TimesX(uint32_t r) {
-  return (r << 1) ^ ((r & 0x80000000u) ? kPolynomial : 0);
+  return (r << 1) ^ ((r & 0x80000000u) ? decoder::detail::kCrcPolynomial : 0);
 }
 
 // What the top byte of the register adds once eight bits have gone through.
@@ -94,10 +94,6 @@ uint32_t CrcShift(size_t bytes) {
 
 uint32_t CrcJoin(uint32_t a, uint32_t b, uint32_t b_shift) {
   return Multiply(a, b_shift) ^ b;
-}
-
-uint32_t TapeOrder(uint32_t reg) {
-  return (reg >> 24) | ((reg >> 8) & 0xFF00) | ((reg << 8) & 0xFF0000) | (reg << 24);
 }
 
 }  // namespace decoder::recovery

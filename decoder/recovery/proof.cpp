@@ -67,25 +67,26 @@ std::string Describe(const Candidate& c, const SegmentRead& read) {
 // The readings as they stand, expanded one after another as the driver
 // will: proved when they make the image and its CRC.
 bool ProvedAsRead(const std::vector<const SegmentRead*>& reads, Proof& proof) {
-  std::vector<uint8_t> image;
-  uint32_t count = 0;
-  size_t end = 0;
-  std::vector<uint8_t> last;
-  for (const SegmentRead* read : reads) {
-    last = BytesOf(*read);
-    const std::span<const uint8_t> data(last.data(), static_cast<size_t>(read->size));
-    if (count >= kImageSize) return false;
-    const size_t before = image.size();
-    end = ExpandPackets(data, count, image);
-    count += static_cast<uint32_t>(image.size() - before);
-    proof.bytes.push_back(last);
+  std::vector<std::span<const uint8_t>> fields;
+  for (const SegmentRead* read : reads) proof.bytes.push_back(BytesOf(*read));
+  for (size_t i = 0; i < reads.size(); ++i) {
+    fields.emplace_back(proof.bytes[i].data(), static_cast<size_t>(reads[i]->size));
   }
-  if (count != kImageSize) return false;
-  const std::span<const uint8_t> data(last.data(), static_cast<size_t>(reads.back()->size));
-  return TapeOrder(CrcRegister(0, image)) == CrcAfterPackets(data, end);
+  const DiskExpansion e = ExpandDisk(fields);
+  if (e.completed_by != reads.size() || e.image.size() != kImageSize) return false;
+  return ReverseBytes(CrcRegister(0, e.image)) == CrcAfterPackets(fields.back(), e.end);
 }
 
 }  // namespace
+
+DiskExpansion ExpandDisk(std::span<const std::span<const uint8_t>> fields) {
+  DiskExpansion e;
+  for (size_t i = 0; i < fields.size() && e.image.size() < kImageSize; ++i) {
+    e.end = ExpandPackets(fields[i], static_cast<uint32_t>(e.image.size()), e.image);
+    if (e.image.size() >= kImageSize) e.completed_by = i + 1;
+  }
+  return e;
+}
 
 std::vector<uint8_t> BytesOf(const SegmentRead& read) {
   std::vector<uint8_t> bytes(read.Bits() / 8, 0);
@@ -185,7 +186,7 @@ Proof ProveDisk(const std::vector<const SegmentRead*>& reads, const ProofBudget&
       const Expanded& e = lists[l][choice[l]].result;
       reg = CrcJoin(reg, e.reg, e.shift);
     }
-    if (TapeOrder(reg) != lists[n - 1][choice[n - 1]].result.sent) continue;
+    if (ReverseBytes(reg) != lists[n - 1][choice[n - 1]].result.sent) continue;
     proof.proved = true;
     for (size_t l = 0; l < n; ++l) {
       const Candidate& c = lists[l][choice[l]].candidate;

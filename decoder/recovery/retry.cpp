@@ -39,12 +39,12 @@ std::optional<SegmentRead> ReadAgain(Decoder& d, const RecoveryState& r, const D
   BitSource source(settings, r.rate_hz, r.nominal_short_frames, at / bytes);
   source.ReadOnly(s.polarity);
   source.Warm(s.level, s.polarity, s.short_frames, s.ratio);
-  const Window80 mark = SyncMark(0);
-  Window80 window;
+  const Bits80 mark = SyncPattern(0);
+  Bits80 window;
   BitEvent e;
   for (int bits = 0; bits < kSearchBits && source.Next(d, s.polarity, e); ++bits) {
     if (e.gap) {
-      window = Window80{};
+      window = Bits80{};
       continue;
     }
     window.Push(e.value);

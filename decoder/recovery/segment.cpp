@@ -21,13 +21,12 @@ void PutInBuffer(Decoder& d, const std::vector<uint8_t>& bytes, int32_t size) {
 // The first count segments of the disk as recovery has them, expanded one
 // after another as the driver expands them.
 std::vector<uint8_t> Expanded(const RecoveryState& r, size_t count) {
-  std::vector<uint8_t> image;
+  std::vector<std::span<const uint8_t>> fields;
   for (size_t i = 0; i < count; ++i) {
     const DiskSegment& s = *r.disk[i];
-    ExpandPackets(std::span<const uint8_t>(s.bytes.data(), static_cast<size_t>(s.read.size)),
-                  static_cast<uint32_t>(image.size()), image);
+    fields.emplace_back(s.bytes.data(), static_cast<size_t>(s.read.size));
   }
-  return image;
+  return recovery::ExpandDisk(fields).image;
 }
 
 // The image written so far holds the segments before the last as they were

@@ -9,7 +9,13 @@
 #include <cstdint>
 #include <span>
 
+#include "decoder/tape/detail/crc_form.h"
+
 namespace decoder::recovery {
+
+// A register in the tape's order (its bytes reversed) is the form of
+// OriginalCrc.
+using decoder::detail::ReverseBytes;
 
 // The register after bytes, from register (not byte-reversed).
 uint32_t CrcRegister(uint32_t reg, std::span<const uint8_t> bytes);
@@ -18,7 +24,5 @@ uint32_t CrcShift(size_t bytes);
 // The register of A followed by B, from A's and B's registers and the shift
 // of B's length.
 uint32_t CrcJoin(uint32_t a, uint32_t b, uint32_t b_shift);
-// A register in the tape's order (its bytes reversed), the form of OriginalCrc.
-uint32_t TapeOrder(uint32_t reg);
 
 }  // namespace decoder::recovery

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,15 @@ struct Proof {
   std::vector<std::string> repairs;         // what was changed, for the log
   size_t expansions = 0;
 };
+
+// The data fields of a disk's segments expanded one after another, as the
+// driver expands them.
+struct DiskExpansion {
+  std::vector<uint8_t> image;
+  size_t completed_by = 0;  // the fields it took to complete the image; 0 when they do not
+  size_t end = 0;           // where the last field expanded ended: its CRC follows there
+};
+DiskExpansion ExpandDisk(std::span<const std::span<const uint8_t>> fields);
 
 // Asked every few milliseconds of a search: true ends it, unfinished (the
 // user pressed Q).

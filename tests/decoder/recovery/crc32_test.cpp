@@ -11,7 +11,7 @@ namespace {
 using decoder::recovery::CrcJoin;
 using decoder::recovery::CrcRegister;
 using decoder::recovery::CrcShift;
-using decoder::recovery::TapeOrder;
+using decoder::recovery::ReverseBytes;
 
 std::vector<uint8_t> Bytes(size_t n, uint32_t seed) {
   std::mt19937 random(seed);
@@ -25,11 +25,11 @@ TEST(RecoveryCrc, IsTheImageChecksCrcByTable) {
     const std::vector<uint8_t> bytes = Bytes(n, static_cast<uint32_t>(n));
     uint32_t bitwise = 0;
     for (const uint8_t b : bytes) decoder::CrcAddByte(bitwise, b);
-    EXPECT_EQ(TapeOrder(CrcRegister(0, bytes)), bitwise) << n;
+    EXPECT_EQ(ReverseBytes(CrcRegister(0, bytes)), bitwise) << n;
     // Going on from a register that is not 0.
-    uint32_t from = TapeOrder(0xDEADBEEF);
+    uint32_t from = ReverseBytes(0xDEADBEEF);
     for (const uint8_t b : bytes) decoder::CrcAddByte(from, b);
-    EXPECT_EQ(TapeOrder(CrcRegister(0xDEADBEEF, bytes)), from) << n;
+    EXPECT_EQ(ReverseBytes(CrcRegister(0xDEADBEEF, bytes)), from) << n;
   }
   const std::string digits = "123456789";
   EXPECT_EQ(CrcRegister(0, std::span(reinterpret_cast<const uint8_t*>(digits.data()), 9)),
