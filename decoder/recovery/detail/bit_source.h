@@ -51,7 +51,6 @@ class BitSource {
   // Reads only polarity p (or both again, for -1); the other's queue empties.
   void ReadOnly(int p);
 
-  int64_t frame() const { return detector_.frame(); }
   double level() const { return detector_.level(); }
   const CycleReader& cycles(int p) const { return cycles_[static_cast<size_t>(p)]; }
   // Starts from what an earlier reading learnt.

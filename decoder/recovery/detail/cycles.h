@@ -32,7 +32,6 @@ class CycleReader {
 
   void Take(const Crossing& c, EventQueue& out);
 
-  bool calibrated() const { return calibrated_; }
   double short_frames() const { return short_; }
   double ratio() const { return ratio_; }
   // How far the cycles lie from their centres, on average (squared, in
