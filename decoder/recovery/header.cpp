@@ -4,34 +4,6 @@
 
 namespace decoder {
 
-namespace {
-
-// A disk's first segment while the disk begun before still waits for its
-// next one: that one is lost. Where a segment of the waiting disk failed its
-// check byte, it could only have been proved with the rest of the disk, so
-// the disk is given up as the driver gives up a failed segment, and the new
-// one begins. (With every check byte held the header stays out of sequence,
-// as without -A.)
-void GiveUpWaitingDisk(Decoder& d, const RecoveryState& r) {
-  RunState& run = d.run;
-  bool failed = false;
-  for (size_t i = 0; i < run.SegmentCounter && i < r.disk.size(); ++i) {
-    failed = failed || (r.disk[i] && !r.disk[i]->check_held);
-  }
-  if (!failed) return;
-  LogLine(d, "Recovery: segment " + NumberText(run.SegmentCounter + 1) +
-                 " of the disk never came; the disk is given up");
-  run.ErrorText = "Failed checksum in segment";
-  ReportLine(d, "Decoding error: " + run.ErrorText);
-  ReportLine(d, "Skipping to the next disk image");
-  ReportLine(d, "");
-  ReportLine(d, "Seeking for disk image file...");
-  run.SegmentCounter = 0;
-  run.ImageByteCount = 0;
-}
-
-}  // namespace
-
 bool RecoverHeader(Decoder& d, RecoveryState& r, Tape& tape) {
   tape.TapeHeader = r.header;
   tape.TapeHeader[0] = 0;
@@ -41,6 +13,8 @@ bool RecoverHeader(Decoder& d, RecoveryState& r, Tape& tape) {
     LogLine(d, "Recovery: the header's name had " + NumberText(name.wrong_bits) +
                    " wrong bits; read as RUZ_VOLUME_" + NumberText(name.segment));
   }
+  // A disk's first segment while the disk begun before waits for its next
+  // one: that one is lost.
   if (name.segment == 1 && d.run.SegmentCounter > 0 && recovery::HeaderValid(r.header)) {
     GiveUpWaitingDisk(d, r);
   }

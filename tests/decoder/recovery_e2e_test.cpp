@@ -181,7 +181,7 @@ TEST_F(RecoveryTest, ADropoutTooLongToRepairEndsItsDiskCleanly) {
   EXPECT_FALSE(fs::exists("HARD_TAP.D64"));
 }
 
-TEST_F(RecoveryTest, ADiskWhoseNextSegmentNeverComesGivesWayToTheNextDisk) {
+TEST_F(RecoveryTest, ADiskWhoseNextSegmentNeverComesIsGivenUp) {
   // The first disk's first segment fails its check byte and its second one
   // never comes: the next disk's first segment begins that disk, as without
   // -A, instead of being turned down as out of sequence.
@@ -213,6 +213,16 @@ TEST_F(RecoveryTest, ADiskWhoseNextSegmentNeverComesGivesWayToTheNextDisk) {
         << c.what;
     RemoveImages();
   }
+  // Where the recording ends first, the failure is said before its end.
+  Recording r;
+  r.damage.flips = {{1, 1, 100, 3, false}};
+  r.damage.dropped = {{1, 2}, {1, 3}};
+  Record("tape.wav", {disk_}, r);
+  const auto result = Decode({"-I", "-A", "tape.wav"});
+  EXPECT_NE(result.out.find("Decoding error: Failed checksum in segment\n\nEnd of file\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_EQ(CountLines(result.out, "0 Disk Images extracted"), 1u);
 }
 
 TEST_F(RecoveryTest, ADiskNoRepairProvesIsReportedAsWithoutRecovery) {
