@@ -7,13 +7,6 @@
 
 namespace decoder::recovery {
 
-namespace {
-
-constexpr uint16_t kPollEvery = 2000;  // the keyboard poll's period, in frames
-constexpr double kNominalRatio = 544.0 / 363.0;
-
-}  // namespace
-
 BitSource::BitSource(const SourceSettings& s, double rate_hz, double nominal_short_frames,
                      int64_t first_frame)
     : detector_(s.detector, rate_hz, nominal_short_frames * kNominalRatio, first_frame),

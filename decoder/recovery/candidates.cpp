@@ -30,9 +30,9 @@ double Misfit(const DataGap& g, size_t n) {
   return std::abs(k - nearest);
 }
 
-// Calls f(index, value, confidence, free) for every bit of the reading with
-// each gap holding counts[g] free bits, up to the data field's and check
-// byte's bits; missing bits at the end are free.
+// Calls f(index, value, confidence) for every bit of the reading with each
+// gap holding counts[g] free bits (0, of confidence 0), up to the data
+// field's and check byte's bits; missing bits at the end are free too.
 template <typename F>
 void ForAligned(const SegmentRead& read, const std::vector<size_t>& counts, F&& f) {
   const size_t total = read.Bits();
@@ -40,16 +40,23 @@ void ForAligned(const SegmentRead& read, const std::vector<size_t>& counts, F&& 
   size_t in = 0;
   for (size_t g = 0; g <= read.gaps.size() && out < total; ++g) {
     const size_t until = g < read.gaps.size() ? read.gaps[g].bit : read.values.size();
-    for (; in < until && out < total; ++in, ++out)
-      f(out, read.values[in], read.confidence[in], false);
+    for (; in < until && out < total; ++in, ++out) f(out, read.values[in], read.confidence[in]);
     if (g == read.gaps.size()) break;
-    for (size_t k = 0; k < counts[g] && out < total; ++k, ++out) f(out, 0, 0, true);
+    for (size_t k = 0; k < counts[g] && out < total; ++k, ++out) f(out, 0, 0);
     in = read.gaps[g].bit + read.gaps[g].filled;
   }
-  for (; out < total; ++out) f(out, 0, 0, true);
+  for (; out < total; ++out) f(out, 0, 0);
 }
 
 }  // namespace
+
+bool GapsRefillable(const SegmentRead& read) {
+  if (read.gaps.size() > BestFirst::kMaxLists) return false;
+  for (const DataGap& g : read.gaps) {
+    if (g.fewest > kMaxGapBits || g.bit + g.fewest > read.Bits()) return false;
+  }
+  return true;
+}
 
 struct SegmentCandidates::Stream {
   struct Option {
@@ -57,6 +64,7 @@ struct SegmentCandidates::Stream {
     std::vector<size_t> flips;
   };
   std::vector<size_t> counts;
+  std::vector<uint8_t> bytes;  // the reading so aligned, as bytes
   double base_cost = 0;
   std::vector<std::vector<Option>> columns;         // 8
   std::vector<std::pair<size_t, size_t>> gap_bits;  // where each gap's free bits lie
@@ -76,9 +84,10 @@ struct SegmentCandidates::Stream {
 SegmentCandidates::SegmentCandidates(const SegmentRead& read) : read_(read) {
   // The counts of every gap, cheapest first, and their products.
   std::vector<std::vector<std::pair<double, size_t>>> options;
+  // Too many ways to fill a gap: no candidates.
+  if (read.gaps.size() > BestFirst::kMaxLists) return;
   for (const DataGap& g : read.gaps) {
-    // Too many ways to fill it: no candidates.
-    if (g.fewest > kMaxGapBits || read.gaps.size() > BestFirst::kMaxLists) return;
+    if (g.fewest > kMaxGapBits) return;
     std::vector<std::pair<double, size_t>> o;
     for (size_t n = g.fewest; n <= g.most; ++n) {
       const double moved = std::abs(static_cast<double>(n) - static_cast<double>(g.filled));
@@ -119,10 +128,12 @@ void SegmentCandidates::Open(size_t a) {
   uint8_t byte = 0;
   // Per column, the least confident bits: (confidence, index), kept sorted.
   std::vector<std::vector<std::pair<uint8_t, size_t>>> weakest(8);
-  ForAligned(read_, s->counts, [&](size_t i, uint8_t value, uint8_t confidence, bool) {
+  s->bytes.assign(read_.Bits() / 8, 0);
+  ForAligned(read_, s->counts, [&](size_t i, uint8_t value, uint8_t confidence) {
     byte = static_cast<uint8_t>((byte << 1) | value);
     if (i % 8 == 7) {
       syndrome ^= byte;
+      s->bytes[i / 8] = byte;
       byte = 0;
     }
     auto& w = weakest[i % 8];
@@ -214,13 +225,9 @@ bool SegmentCandidates::Next(Candidate& c) {
   }
 }
 
-std::vector<uint8_t> SegmentCandidates::Bytes(const Candidate& c) const {
-  std::vector<uint8_t> bytes(read_.Bits() / 8, 0);
-  ForAligned(read_, c.counts, [&](size_t i, uint8_t value, uint8_t, bool) {
-    if (value) bytes[i / 8] |= static_cast<uint8_t>(0x80 >> (i % 8));
-  });
-  for (const size_t f : c.flips) bytes[f / 8] ^= static_cast<uint8_t>(0x80 >> (f % 8));
-  return bytes;
+void SegmentCandidates::Bytes(const Candidate& c, std::vector<uint8_t>& out) const {
+  out = streams_[c.alignment]->bytes;
+  for (const size_t f : c.flips) out[f / 8] ^= static_cast<uint8_t>(0x80 >> (f % 8));
 }
 
 }  // namespace decoder::recovery

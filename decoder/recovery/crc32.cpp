@@ -3,15 +3,15 @@
 
 #include <array>
 
+#include "decoder/tape/detail/crc_form.h"
+
 namespace decoder::recovery {
 
 namespace {
 
-constexpr uint32_t kPolynomial = 0x04C11DB7;
-
 // The register times x, reduced.
 constexpr uint32_t TimesX(uint32_t r) {
-  return (r << 1) ^ ((r & 0x80000000u) ? kPolynomial : 0);
+  return (r << 1) ^ ((r & 0x80000000u) ? decoder::detail::kCrcPolynomial : 0);
 }
 
 // What the top byte of the register adds once eight bits have gone through.
@@ -26,6 +26,31 @@ constexpr std::array<uint32_t, 256> MakeTable() {
 }
 
 constexpr std::array<uint32_t, 256> kTable = MakeTable();
+
+constexpr uint32_t ByteStep(uint32_t reg, uint8_t byte) {
+  return ((reg << 8) | byte) ^ kTable[reg >> 24];
+}
+
+// Eight bytes at a time: slices[k][i] is byte i, k bytes up from the lowest
+// of the register, after 32 more bits have gone through. The register's
+// bytes take slices 4 to 7 (64 bits go through), the first four bytes that
+// come in slices 0 to 3, the last four none.
+constexpr std::array<std::array<uint32_t, 256>, 8> MakeSlices() {
+  std::array<std::array<uint32_t, 256>, 8> t{};
+  for (uint32_t i = 0; i < 256; ++i) {
+    uint32_t r = i;
+    for (int k = 0; k < 4; ++k) r = ByteStep(r, 0);  // i times x^32
+    for (size_t k = 0; k < 8; ++k, r = ByteStep(r, 0)) t[k][i] = r;
+  }
+  return t;
+}
+
+constexpr std::array<std::array<uint32_t, 256>, 8> kSlices = MakeSlices();
+
+uint32_t Word(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+         static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
 
 // a times b, reduced.
 uint32_t Multiply(uint32_t a, uint32_t b) {
@@ -51,16 +76,24 @@ uint32_t PowerOfX(uint64_t bits) {
 }  // namespace
 
 uint32_t CrcRegister(uint32_t reg, std::span<const uint8_t> bytes) {
-  for (const uint8_t b : bytes) reg = ((reg << 8) | b) ^ kTable[reg >> 24];
+  const uint8_t* p = bytes.data();
+  const uint8_t* const end = p + bytes.size();
+  for (; end - p >= 8; p += 8) {
+    const uint32_t high = Word(p);
+    reg = kSlices[7][reg >> 24] ^ kSlices[6][(reg >> 16) & 0xFF] ^ kSlices[5][(reg >> 8) & 0xFF] ^
+          kSlices[4][reg & 0xFF] ^ kSlices[3][high >> 24] ^ kSlices[2][(high >> 16) & 0xFF] ^
+          kSlices[1][(high >> 8) & 0xFF] ^ kSlices[0][high & 0xFF] ^ Word(p + 4);
+  }
+  for (; p < end; ++p) reg = ByteStep(reg, *p);
   return reg;
 }
 
-uint32_t CrcJoin(uint32_t a, uint32_t b, size_t b_bytes) {
-  return Multiply(a, PowerOfX(8 * static_cast<uint64_t>(b_bytes))) ^ b;
+uint32_t CrcShift(size_t bytes) {
+  return PowerOfX(8 * static_cast<uint64_t>(bytes));
 }
 
-uint32_t TapeOrder(uint32_t reg) {
-  return (reg >> 24) | ((reg >> 8) & 0xFF00) | ((reg << 8) & 0xFF0000) | (reg << 24);
+uint32_t CrcJoin(uint32_t a, uint32_t b, uint32_t b_shift) {
+  return Multiply(a, b_shift) ^ b;
 }
 
 }  // namespace decoder::recovery

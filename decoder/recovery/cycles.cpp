@@ -8,7 +8,6 @@ namespace decoder::recovery {
 
 namespace {
 
-constexpr double kNominalRatio = 544.0 / 363.0;  // the C64's long cycle over its short one
 constexpr double kMinRatio = 1.3;
 constexpr double kMaxRatio = 1.75;
 constexpr size_t kCalibrationCycles = 16;

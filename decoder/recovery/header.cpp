@@ -13,6 +13,11 @@ bool RecoverHeader(Decoder& d, RecoveryState& r, Tape& tape) {
     LogLine(d, "Recovery: the header's name had " + NumberText(name.wrong_bits) +
                    " wrong bits; read as RUZ_VOLUME_" + NumberText(name.segment));
   }
+  // A disk's first segment while the disk begun before waits for its next
+  // one: that one is lost.
+  if (name.segment == 1 && d.run.SegmentCounter > 0 && recovery::HeaderValid(r.header)) {
+    GiveUpWaitingDisk(d, r);
+  }
   // The header's log line gives the place where its last byte was read.
   const int64_t position = d.run.SamplePosition;
   d.run.SamplePosition = r.header_frame;

@@ -1,6 +1,7 @@
 // Sync marks and header names with a few wrong bits.
 #include "decoder/recovery/detail/marks.h"
 
+#include <bit>
 #include <string_view>
 
 #include "decoder/tape/tape.h"
@@ -18,15 +19,7 @@ constexpr size_t kNameEnd = kNameAt + 16;
 
 }  // namespace
 
-Window80 SyncMark(uint8_t type) {
-  Window80 mark;
-  for (const int byte : {9, 8, 7, 6, 5, 4, 3, 2, 1, int{type}}) {
-    for (int i = 7; i >= 0; --i) mark.Push(static_cast<uint8_t>((byte >> i) & 1));
-  }
-  return mark;
-}
-
-int MarkWrongBits(const Window80& window, const Window80& mark) {
+int MarkWrongBits(const Bits80& window, const Bits80& mark) {
   if ((window.low & 0xFF) != (mark.low & 0xFF)) return -1;
   const int wrong = window.Distance(mark);
   return wrong <= kMarkWrongBits ? wrong : -1;

@@ -16,15 +16,20 @@ namespace {
 constexpr size_t kCrcBytes = 4;
 constexpr size_t kFirstRepairTries = 4000;
 constexpr size_t kHeldShare = 4;
+// The keyboard is polled after so many repairs expanded, or combinations
+// looked at: a few milliseconds of work.
+constexpr size_t kPollExpansions = 16;
+constexpr size_t kPollCombinations = 1024;
 
 // A repair that expands as a segment of its place must: packets that fill
 // the segment exactly, short of the image's end; in the last segment,
 // packets up to the CRC that makes its last four bytes.
 struct Expanded {
   bool fits = false;
-  uint32_t reg = 0;   // the CRC register of the bytes it expands to
-  size_t length = 0;  // how many
-  uint32_t sent = 0;  // the last segment's CRC
+  uint32_t reg = 0;    // the CRC register of the bytes it expands to
+  size_t length = 0;   // how many
+  uint32_t shift = 0;  // of length, for joining the register onto the segments before
+  uint32_t sent = 0;   // the last segment's CRC
 };
 
 Expanded Expand(const std::vector<uint8_t>& bytes, int32_t size, bool last,
@@ -41,6 +46,7 @@ Expanded Expand(const std::vector<uint8_t>& bytes, int32_t size, bool last,
   e.fits = true;
   e.reg = CrcRegister(0, scratch);
   e.length = scratch.size();
+  e.shift = CrcShift(e.length);
   if (last) e.sent = CrcAfterPackets(std::span<const uint8_t>(bytes.data(), data_size), packets);
   return e;
 }
@@ -61,47 +67,29 @@ std::string Describe(const Candidate& c, const SegmentRead& read) {
 // The readings as they stand, expanded one after another as the driver
 // will: proved when they make the image and its CRC.
 bool ProvedAsRead(const std::vector<const SegmentRead*>& reads, Proof& proof) {
-  std::vector<uint8_t> image;
-  uint32_t count = 0;
-  size_t end = 0;
-  std::vector<uint8_t> last;
-  for (const SegmentRead* read : reads) {
-    last = BytesOf(*read);
-    const std::span<const uint8_t> data(last.data(), static_cast<size_t>(read->size));
-    if (count >= kImageSize) return false;
-    const size_t before = image.size();
-    end = ExpandPackets(data, count, image);
-    count += static_cast<uint32_t>(image.size() - before);
-    proof.bytes.push_back(last);
+  std::vector<std::span<const uint8_t>> fields;
+  for (const SegmentRead* read : reads) proof.bytes.push_back(BytesOf(*read));
+  for (size_t i = 0; i < reads.size(); ++i) {
+    fields.emplace_back(proof.bytes[i].data(), static_cast<size_t>(reads[i]->size));
   }
-  if (count != kImageSize) return false;
-  const std::span<const uint8_t> data(last.data(), static_cast<size_t>(reads.back()->size));
-  return TapeOrder(CrcRegister(0, image)) == CrcAfterPackets(data, end);
+  const DiskExpansion e = ExpandDisk(fields);
+  if (e.completed_by != reads.size() || e.image.size() != kImageSize) return false;
+  return ReverseBytes(CrcRegister(0, e.image)) == CrcAfterPackets(fields.back(), e.end);
 }
 
 }  // namespace
 
-std::vector<uint8_t> BytesOf(const SegmentRead& read) {
-  std::vector<uint8_t> bytes(read.Bits() / 8, 0);
-  const size_t whole = std::min(read.Bits(), read.values.size()) / 8;
-  const uint8_t* v = read.values.data();
-  for (size_t i = 0; i < whole; ++i, v += 8) {
-    bytes[i] = static_cast<uint8_t>(v[0] << 7 | v[1] << 6 | v[2] << 5 | v[3] << 4 | v[4] << 3 |
-                                    v[5] << 2 | v[6] << 1 | v[7]);
+DiskExpansion ExpandDisk(std::span<const std::span<const uint8_t>> fields) {
+  DiskExpansion e;
+  for (size_t i = 0; i < fields.size() && e.image.size() < kImageSize; ++i) {
+    e.end = ExpandPackets(fields[i], static_cast<uint32_t>(e.image.size()), e.image);
+    if (e.image.size() >= kImageSize) e.completed_by = i + 1;
   }
-  for (size_t i = 8 * whole; i < read.Bits() && i < read.values.size(); ++i) {
-    if (read.values[i]) bytes[i / 8] |= static_cast<uint8_t>(0x80 >> (i % 8));
-  }
-  return bytes;
+  return e;
 }
 
-uint8_t Syndrome(const std::vector<uint8_t>& bytes) {
-  uint8_t x = 0;
-  for (const uint8_t b : bytes) x ^= b;
-  return x;
-}
-
-Proof ProveDisk(const std::vector<const SegmentRead*>& reads, const ProofBudget& budget) {
+Proof ProveDisk(const std::vector<const SegmentRead*>& reads, const ProofBudget& budget,
+                const StopAsked& stop) {
   Proof proof;
   if (reads.empty()) return proof;
   if (ProvedAsRead(reads, proof)) {
@@ -147,39 +135,43 @@ Proof ProveDisk(const std::vector<const SegmentRead*>& reads, const ProofBudget&
     }
     return i < lists[l].size();
   };
+  std::vector<uint8_t> bytes;
   std::vector<uint8_t> scratch;
+  bool stopped = false;
   auto fits = [&](size_t l, size_t i) {
     Entry& entry = lists[l][i];
     if (!entry.expanded) {
       entry.expanded = true;
-      ++proof.expansions;
-      entry.result =
-          Expand(sources[l]->Bytes(entry.candidate), reads[l]->size, l + 1 == n, scratch);
+      if (++proof.expansions % kPollExpansions == 0 && stop && stop()) stopped = true;
+      sources[l]->Bytes(entry.candidate, bytes);
+      entry.result = Expand(bytes, reads[l]->size, l + 1 == n, scratch);
     }
     return entry.result.fits;
   };
   BestFirst order(
       n, [&](size_t l, size_t i) { return lists[l][i].candidate.cost; }, has);
   BestFirst::Choice choice{};
-  for (size_t tried = 0;
-       tried < budget.combinations && proof.expansions < expansions && order.Next(choice);
+  for (size_t tried = 0; tried < budget.combinations && proof.expansions < expansions && !stopped &&
+                         order.Next(choice);
        ++tried) {
+    if (tried % kPollCombinations == kPollCombinations - 1 && stop && stop()) break;
     bool all = true;
     for (size_t l = 0; l < n && all; ++l) all = fits(l, choice[l]);
-    if (!all) continue;
+    if (!all || stopped) continue;
     size_t length = 0;
     for (size_t l = 0; l < n; ++l) length += lists[l][choice[l]].result.length;
     if (length != kImageSize) continue;
     uint32_t reg = lists[0][choice[0]].result.reg;
     for (size_t l = 1; l < n; ++l) {
       const Expanded& e = lists[l][choice[l]].result;
-      reg = CrcJoin(reg, e.reg, e.length);
+      reg = CrcJoin(reg, e.reg, e.shift);
     }
-    if (TapeOrder(reg) != lists[n - 1][choice[n - 1]].result.sent) continue;
+    if (ReverseBytes(reg) != lists[n - 1][choice[n - 1]].result.sent) continue;
     proof.proved = true;
     for (size_t l = 0; l < n; ++l) {
       const Candidate& c = lists[l][choice[l]].candidate;
-      proof.bytes.push_back(sources[l]->Bytes(c));
+      sources[l]->Bytes(c, bytes);
+      proof.bytes.push_back(bytes);
       proof.repairs.push_back(Describe(c, *reads[l]));
     }
     return proof;
@@ -187,12 +179,15 @@ Proof ProveDisk(const std::vector<const SegmentRead*>& reads, const ProofBudget&
   return proof;
 }
 
-bool FirstRepair(const SegmentRead& read, std::vector<uint8_t>& bytes, std::string& repair) {
+bool FirstRepair(const SegmentRead& read, std::vector<uint8_t>& bytes, std::string& repair,
+                 const StopAsked& stop) {
   SegmentCandidates source(read);
+  std::vector<uint8_t> b;
   std::vector<uint8_t> scratch;
   Candidate c;
   for (size_t tries = 0; tries < kFirstRepairTries && source.Next(c); ++tries) {
-    std::vector<uint8_t> b = source.Bytes(c);
+    if (tries % kPollExpansions == kPollExpansions - 1 && stop && stop()) return false;
+    source.Bytes(c, b);
     if (!Expand(b, read.size, false, scratch).fits) continue;
     bytes = std::move(b);
     repair = Describe(c, read);

@@ -1,4 +1,5 @@
-// Reading a data field bit by bit, with the gaps the wave left.
+// Reading a data field bit by bit, with the gaps the wave left, and its
+// bytes as read.
 #include <algorithm>
 #include <cmath>
 
@@ -71,6 +72,26 @@ SegmentRead ReadDataField(Decoder& d, BitSource& source, int polarity, int32_t s
   }
   read.complete = read.values.size() >= need;
   return read;
+}
+
+std::vector<uint8_t> BytesOf(const SegmentRead& read) {
+  std::vector<uint8_t> bytes(read.Bits() / 8, 0);
+  const size_t whole = std::min(read.Bits(), read.values.size()) / 8;
+  const uint8_t* v = read.values.data();
+  for (size_t i = 0; i < whole; ++i, v += 8) {
+    bytes[i] = static_cast<uint8_t>(v[0] << 7 | v[1] << 6 | v[2] << 5 | v[3] << 4 | v[4] << 3 |
+                                    v[5] << 2 | v[6] << 1 | v[7]);
+  }
+  for (size_t i = 8 * whole; i < read.Bits() && i < read.values.size(); ++i) {
+    if (read.values[i]) bytes[i / 8] |= static_cast<uint8_t>(0x80 >> (i % 8));
+  }
+  return bytes;
+}
+
+uint8_t Syndrome(const std::vector<uint8_t>& bytes) {
+  uint8_t x = 0;
+  for (const uint8_t b : bytes) x ^= b;
+  return x;
 }
 
 }  // namespace decoder::recovery

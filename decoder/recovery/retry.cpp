@@ -39,12 +39,12 @@ std::optional<SegmentRead> ReadAgain(Decoder& d, const RecoveryState& r, const D
   BitSource source(settings, r.rate_hz, r.nominal_short_frames, at / bytes);
   source.ReadOnly(s.polarity);
   source.Warm(s.level, s.polarity, s.short_frames, s.ratio);
-  const Window80 mark = SyncMark(0);
-  Window80 window;
+  const Bits80 mark = SyncPattern(0);
+  Bits80 window;
   BitEvent e;
   for (int bits = 0; bits < kSearchBits && source.Next(d, s.polarity, e); ++bits) {
     if (e.gap) {
-      window = Window80{};
+      window = Bits80{};
       continue;
     }
     window.Push(e.value);
@@ -99,7 +99,8 @@ bool Take(DiskSegment& s, SegmentRead&& again) {
 
 Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
   const ProofBudget budget;
-  Proof proof = ProveDisk(Reads(r, last), budget);
+  const StopAsked stop = [&d] { return AskedToStop(d); };
+  Proof proof = ProveDisk(Reads(r, last), budget, stop);
   if (proof.proved || d.run.StopRequested) return proof;
   bool held = true;
   for (size_t i = 0; i <= last; ++i) held = held && r.disk[i]->check_held;
@@ -125,7 +126,7 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
                      (s.check_held && !was_held ? ": its check byte holds" : ""));
     }
     if (!taken) continue;
-    proof = ProveDisk(Reads(r, last), budget);
+    proof = ProveDisk(Reads(r, last), budget, stop);
     expansions += proof.expansions;
   }
   proof.expansions = expansions;

@@ -2,6 +2,7 @@
 // check byte repaired, and at the disk's last segment the disk proved.
 #include <algorithm>
 
+#include "decoder/recovery/detail/candidates.h"
 #include "decoder/recovery/detail/proof.h"
 #include "decoder/recovery/detail/retry.h"
 #include "decoder/recovery/detail/state.h"
@@ -17,27 +18,25 @@ void PutInBuffer(Decoder& d, const std::vector<uint8_t>& bytes, int32_t size) {
   std::copy(bytes.begin(), bytes.begin() + size, d.run.SegmentBuffer.begin() + 2);
 }
 
-// The segments so far, expanded one after another: whether they make the
-// whole image already.
-bool ImageComplete(const RecoveryState& r, size_t last) {
-  std::vector<uint8_t> image;
-  for (size_t i = 0; i <= last && image.size() < kImageSize; ++i) {
+// The first count segments of the disk as recovery has them, expanded one
+// after another as the driver expands them.
+std::vector<uint8_t> Expanded(const RecoveryState& r, size_t count) {
+  std::vector<std::span<const uint8_t>> fields;
+  for (size_t i = 0; i < count; ++i) {
     const DiskSegment& s = *r.disk[i];
-    ExpandPackets(std::span<const uint8_t>(s.bytes.data(), static_cast<size_t>(s.read.size)),
-                  static_cast<uint32_t>(image.size()), image);
+    fields.emplace_back(s.bytes.data(), static_cast<size_t>(s.read.size));
   }
-  return image.size() >= kImageSize;
+  return recovery::ExpandDisk(fields).image;
 }
 
 // The image written so far holds the segments before the last as they were
-// first taken: written again as the proof has them.
+// first taken: where recovery has them otherwise now, they are written again.
 void RewriteImage(Decoder& d, const RecoveryState& r, size_t last) {
-  std::vector<uint8_t> image;
-  for (size_t i = 0; i < last; ++i) {
-    const DiskSegment& s = *r.disk[i];
-    ExpandPackets(std::span<const uint8_t>(s.bytes.data(), static_cast<size_t>(s.read.size)),
-                  static_cast<uint32_t>(image.size()), image);
-  }
+  bool changed = false;
+  for (size_t i = 0; i < last; ++i) changed = changed || r.disk[i]->bytes != r.disk[i]->written;
+  if (!changed) return;
+  LogLine(d, "Recovery: the image is written again from its first segment");
+  const std::vector<uint8_t> image = Expanded(r, last);
   if (d.run.ImageFileOpen) {
     d.run.ImageFile.Seek(0);
     d.run.ImageFile.Write(image.data(), image.size());
@@ -51,30 +50,30 @@ std::string Segment(size_t index) {
 
 bool ProveDisk(Decoder& d, RecoveryState& r, size_t last) {
   Proof proof = recovery::ProveWithRetries(d, r, last);
+  if (d.run.StopRequested) return false;
   if (!proof.proved) {
     bool held = true;
     for (size_t i = 0; i <= last; ++i) held = held && r.disk[i]->check_held;
     LogLine(d, "Recovery: no reading of the disk is proved by its CRC (" +
                    NumberText(static_cast<int32_t>(proof.expansions)) + " repairs tried)");
-    if (!held) {
+    // Every check byte held, as read or read again: the image is what those
+    // readings say, as the plain decoder would write it, and the CRC check
+    // reports it. Never a repair that was only guessed.
+    if (!held || Expanded(r, last + 1).size() != kImageSize) {
       d.run.ErrorText = "Failed checksum in segment";
       return false;
     }
-    PutInBuffer(d, r.disk[last]->bytes, r.disk[last]->read.size);
-    return true;
-  }
-  bool changed = false;
-  for (size_t i = 0; i <= last; ++i) {
-    DiskSegment& s = *r.disk[i];
-    if (!proof.repairs[i].empty()) {
-      LogLine(d, "Recovery: " + Segment(i) + " repaired:" + proof.repairs[i]);
+  } else {
+    for (size_t i = 0; i <= last; ++i) {
+      if (!proof.repairs[i].empty()) {
+        LogLine(d, "Recovery: " + Segment(i) + " repaired:" + proof.repairs[i]);
+      }
+      r.disk[i]->bytes = std::move(proof.bytes[i]);
     }
-    if (i < last && proof.bytes[i] != s.written) changed = true;
-    s.bytes = std::move(proof.bytes[i]);
+    LogLine(d, "Recovery: the disk's CRC proves its " + NumberText(static_cast<int32_t>(last) + 1) +
+                   " segments");
   }
-  LogLine(d, "Recovery: the disk's CRC proves its " + NumberText(static_cast<int32_t>(last) + 1) +
-                 " segments");
-  if (changed) RewriteImage(d, r, last);
+  RewriteImage(d, r, last);
   PutInBuffer(d, r.disk[last]->bytes, r.disk[last]->read.size);
   return true;
 }
@@ -100,7 +99,7 @@ bool RecoverSegment(Decoder& d, RecoveryState& r, const Tape& tape) {
   s.check_held = s.read.gaps.empty() && recovery::Syndrome(s.bytes) == 0;
   r.disk[index] = std::move(s);
   DiskSegment& segment = *r.disk[index];
-  if (index == 2 || ImageComplete(r, index)) {
+  if (index == 2 || Expanded(r, index + 1).size() >= kImageSize) {
     if (!segment.check_held) LogLine(d, "Recovery: " + Segment(index) + " failed its check byte");
     return ProveDisk(d, r, index);
   }
@@ -109,10 +108,19 @@ bool RecoverSegment(Decoder& d, RecoveryState& r, const Tape& tape) {
     // Taken for now, repaired or as read: the image does not end with it
     // (or the disk's proof would have been tried above), so the driver
     // goes on to the next segment.
-    if (recovery::FirstRepair(segment.read, segment.bytes, repair)) {
-      if (ImageComplete(r, index)) return ProveDisk(d, r, index);
+    const bool repaired = recovery::FirstRepair(segment.read, segment.bytes, repair,
+                                                [&d] { return recovery::AskedToStop(d); });
+    if (d.run.StopRequested) return false;
+    if (repaired) {
+      if (Expanded(r, index + 1).size() >= kImageSize) return ProveDisk(d, r, index);
       LogLine(d, "Recovery: " + Segment(index) + " failed its check byte; taken for now with" +
                      repair + ", until the disk's CRC proves it");
+    } else if (!recovery::GapsRefillable(segment.read)) {
+      // No repair can exist: the segment fails as without -A.
+      LogLine(d, "Recovery: " + Segment(index) +
+                     " failed its check byte; the wave was lost for too long to repair it");
+      d.run.ErrorText = "Failed checksum in segment";
+      return false;
     } else {
       LogLine(d, "Recovery: " + Segment(index) +
                      " failed its check byte; taken for now as read, until the disk's CRC proves"

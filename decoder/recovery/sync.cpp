@@ -11,7 +11,7 @@ namespace decoder {
 namespace {
 
 using recovery::BitEvent;
-using recovery::Window80;
+using recovery::Bits80;
 
 constexpr size_t kHeaderBits = 31 * 8;
 // After one polarity's header, the other's is waited for so many bits: when
@@ -20,7 +20,7 @@ constexpr int kWaitBits = 48;
 
 // The search in one polarity: for the mark, then the header after it.
 struct Hunt {
-  Window80 window;
+  Bits80 window;
   bool reading = false;
   int wrong_bits = 0;
   int64_t sync_frame = 0;
@@ -30,7 +30,7 @@ struct Hunt {
 
   bool Done() const { return reading && bits == kHeaderBits; }
   // Takes one event; true when the header has just come complete.
-  bool Take(const BitEvent& e, const Window80& mark) {
+  bool Take(const BitEvent& e, const Bits80& mark) {
     if (e.gap) {
       *this = Hunt{};
       return false;
@@ -76,7 +76,7 @@ void Found(Decoder& d, int64_t frame, uint8_t type, int wrong_bits) {
 }
 
 bool FindHeaderSync(Decoder& d, RecoveryState& r) {
-  const Window80 mark = recovery::SyncMark(2);
+  const Bits80 mark = recovery::SyncPattern(2);
   std::array<Hunt, 2> hunts;
   r.source.ReadOnly(-1);
   int chosen = -1;
@@ -123,13 +123,13 @@ bool FindHeaderSync(Decoder& d, RecoveryState& r) {
 }
 
 bool FindDataSync(Decoder& d, RecoveryState& r, uint8_t type) {
-  const Window80 mark = recovery::SyncMark(type);
-  Window80 window;
+  const Bits80 mark = recovery::SyncPattern(type);
+  Bits80 window;
   BitEvent e;
   bool found = false;
   while (!found && r.source.Next(d, r.header_polarity, e)) {
     if (e.gap) {
-      window = Window80{};
+      window = Bits80{};
       continue;
     }
     window.Push(e.value);
@@ -146,7 +146,9 @@ bool FindDataSync(Decoder& d, RecoveryState& r, uint8_t type) {
 }  // namespace
 
 bool RecoverSync(Decoder& d, RecoveryState& r, uint8_t type) {
-  return type == 2 ? FindHeaderSync(d, r) : FindDataSync(d, r, type);
+  const bool found = type == 2 ? FindHeaderSync(d, r) : FindDataSync(d, r, type);
+  if (!found && d.reader.SoundEnded && d.run.SegmentCounter > 0) GiveUpWaitingDisk(d, r);
+  return found;
 }
 
 }  // namespace decoder

@@ -1,25 +1,19 @@
 // The CRC of a finished image, read back from disk and compared with the one
 // the tape sent.
+#include "decoder/tape/detail/crc_form.h"
 #include "decoder/tape/tape.h"
 
 namespace decoder {
 
-namespace {
-
-constexpr uint32_t kPolynomial = 0x04C11DB7;
-
-uint32_t ReverseBytes(uint32_t v) {
-  return (v >> 24) | ((v >> 8) & 0xFF00) | ((v << 8) & 0xFF0000) | (v << 24);
-}
-
-}  // namespace
+using detail::kCrcPolynomial;
+using detail::ReverseBytes;
 
 void CrcAddByte(uint32_t& crc, uint8_t byte) {
   uint32_t r = ReverseBytes(crc);
   for (int i = 7; i >= 0; --i) {
     const bool top = (r & 0x80000000u) != 0;
     r = (r << 1) | ((byte >> i) & 1u);
-    if (top) r ^= kPolynomial;
+    if (top) r ^= kCrcPolynomial;
   }
   crc = ReverseBytes(r);
 }

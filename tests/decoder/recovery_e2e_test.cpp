@@ -181,20 +181,90 @@ TEST_F(RecoveryTest, ADropoutTooLongToRepairEndsItsDiskCleanly) {
   EXPECT_FALSE(fs::exists("HARD_TAP.D64"));
 }
 
-TEST_F(RecoveryTest, ADiskNoRepairProvesIsReportedAsWithoutRecovery) {
-  // Every check byte holds, the CRC sent is wrong: nothing to repair.
-  Recording r;
-  r.damage.wrong_crc = {1};
-  Record("tape.wav", {disk_}, r);
-  const auto faithful = Decode({"-I", "tape.wav"});
-  const auto recovered = Decode({"-I", "-A", "tape.wav"});
-  for (const char* line : {"HARD_TAP.D64: Disk image transfer failed",
-                           "CRC Checksum for disk is incorrect - Disk image is corrupted",
-                           "1 Disk Images extracted"}) {
-    EXPECT_EQ(CountLines(recovered.out, line), 1u) << line << "\n" << recovered.out;
-    EXPECT_EQ(CountLines(faithful.out, line), 1u) << line;
+TEST_F(RecoveryTest, ADiskWhoseNextSegmentNeverComesIsGivenUp) {
+  // The first disk's first segment fails its check byte and its second one
+  // never comes: the next disk's first segment begins that disk, as without
+  // -A, instead of being turned down as out of sequence.
+  const Image next = SmallDisk("NEXT DISK", 2);
+  struct Case {
+    const char* what;
+    std::vector<tapesynth::SegmentDropout> dropouts;
+    std::vector<tapesynth::BitFlip> flips;
+    std::vector<tapesynth::DroppedSegment> dropped;
+  } cases[] = {
+      {"a dropout of seconds from the first segment on", {{1, 1, 100, 10000, 0}}, {}, {}},
+      {"a wrong bit, the second segment missing", {}, {{1, 1, 100, 3, false}}, {{1, 2}}},
+  };
+  for (const Case& c : cases) {
+    Recording r;
+    r.damage.dropouts = c.dropouts;
+    r.damage.flips = c.flips;
+    r.damage.dropped = c.dropped;
+    Record("tape.wav", {disk_, next}, r);
+    const auto result = Decode({"-I", "-A", "tape.wav"});
+    EXPECT_EQ(result.status, 0) << c.what;
+    EXPECT_EQ(CountLines(result.out, "Decoding error: Failed checksum in segment"), 1u)
+        << c.what << "\n"
+        << result.out;
+    EXPECT_EQ(CountLines(result.out, "Skipping to the next disk image"), 1u) << c.what;
+    EXPECT_EQ(CountLines(result.out, "1 Disk Images extracted"), 1u) << c.what;
+    // The first disk's file became the next disk's: no other is left.
+    EXPECT_EQ(Files(), (std::vector<std::pair<std::string, Image>>{{"NEXT_DIS.D64", next}}))
+        << c.what;
+    RemoveImages();
   }
-  EXPECT_EQ(ReadBytes("HARD_TAP.D64"), disk_);
+  // Where the recording ends first, the failure is said before its end.
+  Recording r;
+  r.damage.flips = {{1, 1, 100, 3, false}};
+  r.damage.dropped = {{1, 2}, {1, 3}};
+  Record("tape.wav", {disk_}, r);
+  const auto result = Decode({"-I", "-A", "tape.wav"});
+  EXPECT_NE(result.out.find("Decoding error: Failed checksum in segment\n\nEnd of file\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_EQ(CountLines(result.out, "0 Disk Images extracted"), 1u);
+}
+
+TEST_F(RecoveryTest, ADiskNoRepairProvesIsReportedAsWithoutRecovery) {
+  // The CRC sent is wrong: nothing proves the disk, and the image is what
+  // the readings whose check bytes hold say, reported as corrupted.
+  struct Case {
+    const char* what;
+    Image disk;
+    double noise;
+    uint32_t seed;
+    const char* image;
+  } cases[] = {
+      // Every check byte holds: as without -A.
+      {"clean", disk_, 0, 1, "HARD_TAP.D64"},
+      // The first segment fails its check byte, and the repair taken for now
+      // is wrong; read again, its check byte holds: the image holds that
+      // reading, not the repair.
+      {"hiss", d64::SmallRealDisk(), 0.25, 4, "GAMES_DI.D64"},
+  };
+  for (const Case& c : cases) {
+    Recording r;
+    r.damage.wrong_crc = {1};
+    r.signal.noise = c.noise;
+    r.signal.seed = c.seed;
+    if (c.noise > 0) r.signal.shape = WaveShape::kSquare;
+    Record("tape.wav", {c.disk}, r);
+    const auto faithful = Decode({"-I", "tape.wav"});
+    RemoveImages();
+    const auto recovered = Decode({"-I", "-A", "tape.wav"});
+    for (const std::string& line : {std::string(c.image) + ": Disk image transfer failed",
+                                    std::string("CRC Checksum for disk is incorrect - Disk image "
+                                                "is corrupted"),
+                                    std::string("1 Disk Images extracted")}) {
+      EXPECT_EQ(CountLines(recovered.out, line), 1u) << c.what << ": " << line << "\n"
+                                                     << recovered.out;
+      if (c.noise == 0) {
+        EXPECT_EQ(CountLines(faithful.out, line), 1u) << line;
+      }
+    }
+    EXPECT_EQ(ReadBytes(c.image), c.disk) << c.what;
+    RemoveImages();
+  }
 }
 
 }  // namespace

@@ -20,6 +20,18 @@ struct SourceSettings {
   TrackerSettings tracker;
 };
 
+// The keyboard is polled once in so many frames, as the plain detector does.
+constexpr uint16_t kPollEvery = 2000;
+
+// Polls the keyboard for Q or Esc now, as CheckUserInterrupt does on its
+// last call of kPollEvery, for work that reads no frames; true when the run
+// is to stop.
+inline bool AskedToStop(Decoder& d) {
+  d.run.interrupt_polls = kPollEvery - 1;
+  CheckUserInterrupt(d);
+  return d.run.StopRequested;
+}
+
 // Polarity 0 reads cycles from rising crossing to rising crossing, as the C64
 // writes them; polarity 1 from falling to falling, for an inverted recording.
 constexpr int kPolarities = 2;
@@ -39,7 +51,6 @@ class BitSource {
   // Reads only polarity p (or both again, for -1); the other's queue empties.
   void ReadOnly(int p);
 
-  int64_t frame() const { return detector_.frame(); }
   double level() const { return detector_.level(); }
   const CycleReader& cycles(int p) const { return cycles_[static_cast<size_t>(p)]; }
   // Starts from what an earlier reading learnt.

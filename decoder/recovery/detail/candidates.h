@@ -23,6 +23,10 @@ struct Candidate {
   std::vector<size_t> counts;  // the bits of each gap
 };
 
+// Whether a repair can fill every gap of the reading: none holds more bits
+// than can be tried, nor more than the bits still due after it.
+bool GapsRefillable(const SegmentRead& read);
+
 class SegmentCandidates {
  public:
   explicit SegmentCandidates(const SegmentRead& read);
@@ -30,8 +34,9 @@ class SegmentCandidates {
 
   // The next candidate; false when there are no more.
   bool Next(Candidate& c);
-  // The data field and check byte of a candidate.
-  std::vector<uint8_t> Bytes(const Candidate& c) const;
+  // The data field and check byte of a candidate, into out: its alignment's
+  // bytes, built when the alignment was opened, with its flips.
+  void Bytes(const Candidate& c, std::vector<uint8_t>& out) const;
 
  private:
   struct Alignment;

@@ -14,6 +14,8 @@
 
 namespace decoder::recovery {
 
+constexpr double kNominalRatio = 544.0 / 363.0;  // the C64's long cycle over its short one
+
 struct TrackerSettings {
   // The speed loop's gain is this over the measured jitter of the cycles,
   // within the two limits: a clean wave is followed fast, a noisy one calmly.
@@ -30,7 +32,6 @@ class CycleReader {
 
   void Take(const Crossing& c, EventQueue& out);
 
-  bool calibrated() const { return calibrated_; }
   double short_frames() const { return short_; }
   double ratio() const { return ratio_; }
   // How far the cycles lie from their centres, on average (squared, in

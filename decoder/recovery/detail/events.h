@@ -28,7 +28,6 @@ class EventQueue {
  public:
   static constexpr size_t kCapacity = 256;
   bool empty() const { return count_ == 0; }
-  size_t size() const { return count_; }
   void Push(const BitEvent& e) {
     if (count_ == kCapacity) Pop();  // the oldest goes: nobody was reading
     items_[(first_ + count_++) % kCapacity] = e;

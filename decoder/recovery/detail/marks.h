@@ -3,29 +3,18 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstdint>
+
+#include "decoder/signal/detail/sync_mark.h"
 
 namespace decoder::recovery {
 
-// The last 80 bits read: the oldest 16 in high, the newest 64 in low.
-struct Window80 {
-  uint16_t high = 0;
-  uint64_t low = 0;
-  void Push(uint8_t bit) {
-    high = static_cast<uint16_t>((high << 1) | (low >> 63));
-    low = (low << 1) | bit;
-  }
-  int Distance(const Window80& o) const {
-    return std::popcount(static_cast<uint16_t>(high ^ o.high)) + std::popcount(low ^ o.low);
-  }
-};
+using decoder::detail::Bits80;
+using decoder::detail::SyncPattern;
 
-// The mark before a block: the countdown 9 to 1 and the type byte.
-Window80 SyncMark(uint8_t type);
 // A mark of the countdown with at most a few bits wrong, and its type byte
 // exact (the types 0 and 2 differ in one bit); the wrong bits, or -1.
-int MarkWrongBits(const Window80& window, const Window80& mark);
+int MarkWrongBits(const Bits80& window, const Bits80& mark);
 
 // The header's name field against "RUZ_VOLUME_", a digit 1 to 3 and four
 // spaces. The digit must be right or one bit from exactly one of the three.

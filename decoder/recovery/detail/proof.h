@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,12 +27,27 @@ struct Proof {
   size_t expansions = 0;
 };
 
+// The data fields of a disk's segments expanded one after another, as the
+// driver expands them.
+struct DiskExpansion {
+  std::vector<uint8_t> image;
+  size_t completed_by = 0;  // the fields it took to complete the image; 0 when they do not
+  size_t end = 0;           // where the last field expanded ended: its CRC follows there
+};
+DiskExpansion ExpandDisk(std::span<const std::span<const uint8_t>> fields);
+
+// Asked every few milliseconds of a search: true ends it, unfinished (the
+// user pressed Q).
+using StopAsked = std::function<bool()>;
+
 // The segments of one disk in tape order, the last one holding the CRC.
 // The readings as they stand come first; then repairs, cheapest first.
-Proof ProveDisk(const std::vector<const SegmentRead*>& reads, const ProofBudget& budget);
+Proof ProveDisk(const std::vector<const SegmentRead*>& reads, const ProofBudget& budget,
+                const StopAsked& stop = {});
 
 // The cheapest repair of a segment that is not the disk's last whose check
 // byte holds and whose packets fill it exactly; false when none is found.
-bool FirstRepair(const SegmentRead& read, std::vector<uint8_t>& bytes, std::string& repair);
+bool FirstRepair(const SegmentRead& read, std::vector<uint8_t>& bytes, std::string& repair,
+                 const StopAsked& stop = {});
 
 }  // namespace decoder::recovery

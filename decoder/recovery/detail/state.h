@@ -54,4 +54,12 @@ struct RecoveryState {
   std::array<std::optional<recovery::DiskSegment>, 3> disk;
 };
 
+// The disk begun before waits for a segment that is not coming (the next
+// disk has begun, or the recording has ended). Where one of its segments
+// failed its check byte, it could only have been proved with the rest of the
+// disk: it is given up as the driver gives up a failed segment, and true is
+// returned. With every check byte held, a header that comes is out of
+// sequence, as without -A.
+bool GiveUpWaitingDisk(Decoder& d, const RecoveryState& r);
+
 }  // namespace decoder

@@ -10,7 +10,8 @@ namespace {
 
 using decoder::recovery::CrcJoin;
 using decoder::recovery::CrcRegister;
-using decoder::recovery::TapeOrder;
+using decoder::recovery::CrcShift;
+using decoder::recovery::ReverseBytes;
 
 std::vector<uint8_t> Bytes(size_t n, uint32_t seed) {
   std::mt19937 random(seed);
@@ -20,11 +21,15 @@ std::vector<uint8_t> Bytes(size_t n, uint32_t seed) {
 }
 
 TEST(RecoveryCrc, IsTheImageChecksCrcByTable) {
-  for (const size_t n : {0, 1, 4, 5, 100, 4096}) {
+  for (const size_t n : {0, 1, 4, 5, 7, 8, 9, 15, 16, 100, 4096, 4099}) {
     const std::vector<uint8_t> bytes = Bytes(n, static_cast<uint32_t>(n));
     uint32_t bitwise = 0;
     for (const uint8_t b : bytes) decoder::CrcAddByte(bitwise, b);
-    EXPECT_EQ(TapeOrder(CrcRegister(0, bytes)), bitwise) << n;
+    EXPECT_EQ(ReverseBytes(CrcRegister(0, bytes)), bitwise) << n;
+    // Going on from a register that is not 0.
+    uint32_t from = ReverseBytes(0xDEADBEEF);
+    for (const uint8_t b : bytes) decoder::CrcAddByte(from, b);
+    EXPECT_EQ(ReverseBytes(CrcRegister(0xDEADBEEF, bytes)), from) << n;
   }
   const std::string digits = "123456789";
   EXPECT_EQ(CrcRegister(0, std::span(reinterpret_cast<const uint8_t*>(digits.data()), 9)),
@@ -35,8 +40,9 @@ TEST(RecoveryCrc, JoinsTheRegistersOfTwoPieces) {
   const std::vector<uint8_t> a = Bytes(1000, 1), b = Bytes(777, 2);
   std::vector<uint8_t> both = a;
   both.insert(both.end(), b.begin(), b.end());
-  EXPECT_EQ(CrcJoin(CrcRegister(0, a), CrcRegister(0, b), b.size()), CrcRegister(0, both));
-  EXPECT_EQ(CrcJoin(CrcRegister(0, a), 0, 0), CrcRegister(0, a));
+  EXPECT_EQ(CrcJoin(CrcRegister(0, a), CrcRegister(0, b), CrcShift(b.size())),
+            CrcRegister(0, both));
+  EXPECT_EQ(CrcJoin(CrcRegister(0, a), 0, CrcShift(0)), CrcRegister(0, a));
 }
 
 }  // namespace

@@ -7,12 +7,12 @@
 
 namespace {
 
+using decoder::recovery::Bits80;
 using decoder::recovery::MarkWrongBits;
 using decoder::recovery::MatchVolumeName;
-using decoder::recovery::SyncMark;
-using decoder::recovery::Window80;
+using decoder::recovery::SyncPattern;
 
-Window80 Flipped(Window80 w, std::initializer_list<int> bits) {
+Bits80 Flipped(Bits80 w, std::initializer_list<int> bits) {
   for (const int b : bits) {
     if (b < 64) {
       w.low ^= uint64_t{1} << b;
@@ -24,7 +24,7 @@ Window80 Flipped(Window80 w, std::initializer_list<int> bits) {
 }
 
 TEST(SyncMarks, AreTakenWithUpToFourWrongBitsButTheirTypeExact) {
-  const Window80 mark = SyncMark(0);
+  const Bits80 mark = SyncPattern(0);
   struct Case {
     std::initializer_list<int> flipped;  // bit 0 is the mark's last bit
     int wrong;
@@ -34,8 +34,8 @@ TEST(SyncMarks, AreTakenWithUpToFourWrongBitsButTheirTypeExact) {
       {{7}, -1},
   };
   for (const Case& c : cases) EXPECT_EQ(MarkWrongBits(Flipped(mark, c.flipped), mark), c.wrong);
-  EXPECT_EQ(MarkWrongBits(SyncMark(2), mark), -1);
-  EXPECT_EQ(MarkWrongBits(SyncMark(2), SyncMark(2)), 0);
+  EXPECT_EQ(MarkWrongBits(SyncPattern(2), mark), -1);
+  EXPECT_EQ(MarkWrongBits(SyncPattern(2), SyncPattern(2)), 0);
 }
 
 std::array<uint8_t, 32> HeaderNamed(const std::string& name) {

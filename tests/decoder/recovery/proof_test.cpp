@@ -121,15 +121,21 @@ TEST_F(ProofTest, AGapOfTooManyBitsIsNotTried) {
   EXPECT_EQ(p.expansions, 0u);
 }
 
-TEST_F(ProofTest, TheSearchEndsWithinItsBudget) {
+TEST_F(ProofTest, TheSearchEndsWithinItsBudgetOrWhenAStopIsAskedFor) {
   // Wrong bits the detector was sure of: nothing cheap proves.
   for (size_t i = 0; i < 6; ++i) Wrong(0, 8 * (50 + 97 * i) + i, 64);
   std::vector<const SegmentRead*> reads;
   for (const SegmentRead& r : reads_) reads.push_back(&r);
   decoder::recovery::ProofBudget budget;
   budget.expansions = 300;
-  const Proof p = ProveDisk(reads, budget);
-  EXPECT_LE(p.expansions, 300u);
+  size_t asked = 0;
+  const Proof p = ProveDisk(reads, budget, [&asked] { return ++asked == 0; });
+  EXPECT_EQ(p.expansions, 300u);
+  EXPECT_GE(asked, 300u / 16);  // along the way
+  // Asked to stop, it ends within a few repairs, unproved.
+  const Proof stopped = ProveDisk(reads, budget, [] { return true; });
+  EXPECT_FALSE(stopped.proved);
+  EXPECT_LE(stopped.expansions, 16u);
 }
 
 }  // namespace
