@@ -77,10 +77,11 @@ constexpr uint8_t kHideCursor = 32;
 constexpr uint8_t kShowCursor = 0;
 void SetCursorShape(Decoder& d, uint8_t flags);
 
-// Esc or Q stops the run. Polls the keyboard on one call in 2000, so that it
-// costs next to nothing per frame.
+// Esc or Q stops the run. Polls the keyboard on one call in
+// kInterruptPollPeriod, so that it costs next to nothing per frame.
+constexpr uint16_t kInterruptPollPeriod = 2000;
 inline void CheckUserInterrupt(Decoder& d) {
-  if (++d.run.interrupt_polls != 2000) return;
+  if (++d.run.interrupt_polls != kInterruptPollPeriod) return;
   d.run.interrupt_polls = 0;
   if (!d.host.keyboard.KeyPressed()) return;
   const uint8_t key = d.host.keyboard.ReadKey();

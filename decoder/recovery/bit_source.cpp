@@ -46,7 +46,7 @@ bool BitSource::Pump(Decoder& d, unsigned wanted) {
   RunState& run = d.run;
   while (!Ready(wanted)) {
     if (r.SoundEnded || run.StopRequested) return false;
-    const size_t fast = std::min<size_t>(F::Whole(r), kPollEvery - 1u - run.interrupt_polls);
+    const size_t fast = std::min<size_t>(F::Whole(r), kInterruptPollPeriod - 1u - run.interrupt_polls);
     if (fast == 0) {
       run.SamplePosition = detector_.frame();
       CheckUserInterrupt(d);

@@ -12,7 +12,6 @@ namespace decoder {
 namespace {
 
 constexpr uint8_t kBitMasks[8] = {128, 64, 32, 16, 8, 4, 2, 1};
-constexpr uint16_t kPollEvery = 2000;  // the keyboard poll's period, in frames
 // The progress bar is looked at before each rise and fall of the waveform,
 // and at least this often (in frames): every tick is seen even at 8 kHz, a
 // few frames after it began.
@@ -130,7 +129,7 @@ uint8_t ReadBitIn(Decoder& d, Detector& det) {
   while (!r.SoundEnded && !run.StopRequested) {
     // Frames that leave at least one byte in the block and end before the
     // next keyboard poll.
-    const size_t fast = std::min<size_t>(F::Whole(r), kPollEvery - 1u - run.interrupt_polls);
+    const size_t fast = std::min<size_t>(F::Whole(r), kInterruptPollPeriod - 1u - run.interrupt_polls);
     if (fast == 0) {
       store();
       CheckUserInterrupt(d);

@@ -20,14 +20,11 @@ struct SourceSettings {
   TrackerSettings tracker;
 };
 
-// The keyboard is polled once in so many frames, as the plain detector does.
-constexpr uint16_t kPollEvery = 2000;
-
 // Polls the keyboard for Q or Esc now, as CheckUserInterrupt does on its
-// last call of kPollEvery, for work that reads no frames; true when the run
+// last call of kInterruptPollPeriod, for work that reads no frames; true when the run
 // is to stop.
 inline bool AskedToStop(Decoder& d) {
-  d.run.interrupt_polls = kPollEvery - 1;
+  d.run.interrupt_polls = kInterruptPollPeriod - 1;
   CheckUserInterrupt(d);
   return d.run.StopRequested;
 }
