@@ -77,6 +77,18 @@ class InfoScreenTest : public ::testing::Test {
   }
 
   void Run() { decoder::ShowInfoScreen(d); }
+  // After the screen: the mode, the cursor and the colours are back, and
+  // ticks run the handler from before again, the animation no more.
+  void ExpectPutBack(int ticks) {
+    EXPECT_EQ(mh.screen.mode(), platform::TextMode::k80x25);
+    EXPECT_TRUE(mh.screen.CursorVisible());
+    EXPECT_EQ(mh.screen.ColourRegister(1), platform::StandardTextRegisters()[1]);
+    const size_t seen = snapshots.size();
+    const uint64_t version = mh.screen.version();
+    mh.ticks.AdvanceTicks(ticks);
+    EXPECT_EQ(snapshots.size(), seen + static_cast<size_t>(ticks));
+    EXPECT_EQ(mh.screen.version(), version);
+  }
 
   // Where the animation has put the window after a number of frames.
   static Motion After(int frames) {
@@ -180,15 +192,7 @@ TEST_F(InfoScreenTest, PutsTheModeTheColoursTheCursorAndTheTickBack) {
   decoder::SetCursorShape(d, decoder::kHideCursor);
   keys.At(60, {27});
   Run();
-  EXPECT_EQ(mh.screen.mode(), platform::TextMode::k80x25);
-  EXPECT_TRUE(mh.screen.CursorVisible());
-  EXPECT_EQ(mh.screen.ColourRegister(1), platform::StandardTextRegisters()[1]);
-  // The tick runs the handler from before again, and the animation no more.
-  const size_t seen = snapshots.size();
-  const uint64_t version = mh.screen.version();
-  mh.ticks.AdvanceTicks(5);
-  EXPECT_EQ(snapshots.size(), seen + 5);
-  EXPECT_EQ(mh.screen.version(), version);
+  ExpectPutBack(5);
 }
 
 TEST_F(InfoScreenTest, EndsWhenTheKeyboardEndsAndPutsEverythingBackAsEscapeDoes) {
@@ -199,18 +203,11 @@ TEST_F(InfoScreenTest, EndsWhenTheKeyboardEndsAndPutsEverythingBackAsEscapeDoes)
   Run();
   EXPECT_EQ(snapshots.size(), 100u);
   EXPECT_EQ(snapshots[95].window, snapshots[99].window);
-  EXPECT_EQ(mh.screen.mode(), platform::TextMode::k80x25);
-  EXPECT_TRUE(mh.screen.CursorVisible());
-  EXPECT_EQ(mh.screen.ColourRegister(1), platform::StandardTextRegisters()[1]);
   const auto& events = card.events();
   ASSERT_GE(events.size(), 2u);
   EXPECT_EQ(events[events.size() - 2].kind, Kind::kSpeakerOff);
   EXPECT_EQ(events.back().kind, Kind::kClose);
-  const size_t seen = snapshots.size();
-  const uint64_t version = mh.screen.version();
-  mh.ticks.AdvanceTicks(3);
-  EXPECT_EQ(snapshots.size(), seen + 3);
-  EXPECT_EQ(mh.screen.version(), version);
+  ExpectPutBack(3);
 }
 
 TEST(InfoScreen, WithNoTerminalPrintsTheNoticeText) {
