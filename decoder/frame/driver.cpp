@@ -52,7 +52,7 @@ void ReportSettings(Decoder& d) {
 bool CheckFinishedImage(Decoder& d, const Stages& stages) {
   Reader& r = d.reader;
   const ReaderMark resume_at = Mark(r);
-  const std::optional<SampleConversion> conversion = r.conversion;
+  const std::optional<SampleConversion> conversion = r.Conversion;
   CloseReader(r);
   if (stages.CheckImageCrc(d.run.OriginalCrc)) ++d.run.DisksProved;
   if (!OpenReader(r, d.settings.SoundFileName)) return false;
@@ -245,7 +245,7 @@ int DecodeRecording(Decoder& d, const Stages& stages, const std::string& name, b
     return RecordingEnded(d, EndAtOnce(d, last));
   }
   // A recording that is still coming has no size yet: the bar stays at its start.
-  d.out.SoundFileSize = d.reader.spooled ? 0 : d.reader.ReaderFileSize;
+  d.out.SoundFileSize = d.reader.Spooled ? 0 : d.reader.ReaderFileSize;
   if (!s.ThresholdGiven) s.VolumeThreshold = 0;
   stages.AssessSound();
   ReportSettings(d);
@@ -259,7 +259,7 @@ int DecodeRecording(Decoder& d, const Stages& stages, const std::string& name, b
   d.reader.BytesRead = 0;
   // A recording from standard input can keep the decoder waiting: Esc or Q
   // stops it then too.
-  d.reader.give_up = [&d] { return InterruptWhileWaiting(d); };
+  d.reader.GiveUp = [&d] { return InterruptWhileWaiting(d); };
 
   while (!run.StopRequested && !d.reader.SoundEnded) {
     if (DecodeNextSegment(d, stages) == Pass::kEndProgram) {
@@ -322,7 +322,7 @@ int DecodeRun(Decoder& d, const Stages& stages, const std::vector<std::string>& 
   try {
     for (size_t i = 0; i < s.SoundFileNames.size(); ++i) {
       const bool last = i + 1 == s.SoundFileNames.size();
-      d.take = static_cast<int>(i) + 1;
+      d.Take = static_cast<int>(i) + 1;
       worst = std::max(worst, DecodeRecording(d, stages, s.SoundFileNames[i], last));
     }
     // A take that failed a disk another one proved has not failed the run;

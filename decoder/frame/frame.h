@@ -177,8 +177,8 @@ void DrawProgress(Decoder& d);
 // The progress bar in columns 49 to 78 of row 1, redrawn at most once a tick.
 inline void ShowProgress(Decoder& d) {
   const auto tick = static_cast<uint16_t>(d.host.ticks.Ticks());
-  if (tick == d.out.progress_tick) return;
-  d.out.progress_tick = tick;
+  if (tick == d.out.ProgressTick) return;
+  d.out.ProgressTick = tick;
   DrawProgress(d);
 }
 

@@ -248,7 +248,7 @@ bool HoldsSignal(const Assessment& a) {
 // the windows stay within the half of the stream that its spool surely keeps.
 void WindowsAsTheyCome(Decoder& d, Windows& windows) {
   Reader& r = d.reader;
-  const int64_t limit = r.spool->capacity() / 2;
+  const int64_t limit = r.Spool->capacity() / 2;
   Windows first{};  // what a stream without the signal is assessed by
   int counted = 0;
   int read = 0;
@@ -273,7 +273,7 @@ Assessment AssessSound(Decoder& d) {
   screen.GotoXY(d.out.LineColumn, d.out.LineRow);
   screen.Write("Assessing sound file...");
   Windows windows{};
-  if (d.reader.spooled) {
+  if (d.reader.Spooled) {
     WindowsAsTheyCome(d, windows);
   } else {
     SpreadWindows(d, windows);

@@ -130,7 +130,7 @@ TEST(Reader, ReadsAStreamAsAFileAcrossTheImageCheck) {
   close(fds[1]);
   decoder::Reader r;
   int error = -1;
-  r.spool = platform::Spool::Open(fds[0], ".", error);
+  r.Spool = platform::Spool::Open(fds[0], ".", error);
   ASSERT_TRUE(decoder::OpenReader(r, decoder::kStandardInput));
   EXPECT_EQ(decoder::SoundHead(r, 44), std::vector<uint8_t>(bytes.begin(), bytes.begin() + 44));
   for (size_t i = 0; i < 20000; ++i) ASSERT_EQ(decoder::ReadByte(r), bytes[i]) << i;
