@@ -94,9 +94,9 @@ class TapeEnd : public testing::Test {
     return setup;
   }
 
-  // Both sides recorded one after the other: the copy cut by the end of the
-  // tape is a disk that failed (status 1), the next one comes out whole.
-  // brindlex's output.
+  // Both sides recorded one after the other, decoded: the copy cut by the
+  // end of the tape is a disk that failed (status 1), the next one comes out
+  // whole. Returns brindlex's output.
   std::string ExpectTheDiskFromTheNextSide() {
     const std::string out = testing_support::Decode(m.c64, testing_support::Playback(), {"-I"}, 1);
     EXPECT_NE(out.find("CRC checksum OK!"), std::string::npos) << out;
