@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -144,6 +145,8 @@ const Mode kChangeModes[] = {
     // clang-format on
 };
 
+// Instructions that differ only in the bits of the opcode that the modes
+// leave alone.
 struct Family {
   const char* name;
   uint8_t opcode;
