@@ -4,16 +4,17 @@
 
 #include <array>
 
+#include "formats/d64_layout.h"
 #include "platform/dos_file.h"
 
 namespace frontend {
 
 namespace {
 
-constexpr uint64_t kDirectoryTrack = 91392;  // track 18, sector 0
-constexpr uint64_t kHeader = kDirectoryTrack + 144;
-constexpr size_t kHeaderSize = 23;
-constexpr uint8_t kShiftedSpace = 160;
+constexpr uint64_t kDirectoryTrack = d64::kBamOffset;  // track 18, sector 0
+constexpr uint64_t kHeader = d64::kLabelOffset;
+constexpr size_t kHeaderSize = d64::kLabelSize;
+constexpr uint8_t kShiftedSpace = d64::kFiller;
 constexpr int kMostDirectorySectors = 18;
 
 uint64_t Sector(int s) {
@@ -43,9 +44,9 @@ std::string EntryLine(ImageBytes& image, uint64_t entry) {
 
 void List(ImageBytes& image, std::vector<std::string>& lines) {
   uint32_t free_blocks = 0;
-  for (int t = 1; t <= 35; ++t) {
+  for (int t = 1; t <= d64::kTracks; ++t) {
     const uint8_t free_sectors = Read(image, kDirectoryTrack + 4 * static_cast<uint64_t>(t));
-    if (t != 18) free_blocks += free_sectors;
+    if (t != d64::kDirectoryTrack) free_blocks += free_sectors;
   }
   std::string header;
   for (size_t i = 0; i < kHeaderSize; ++i) {

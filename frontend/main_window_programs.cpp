@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QScreen>
 
+#include "formats/transfer_tape.h"
 #include "frontend/about_box.h"
 #include "frontend/commands.h"
 #include "frontend/dialogs.h"
@@ -121,7 +122,7 @@ void MainWindow::ShowInfoClicked() {
 
 void MainWindow::TransferClicked() {
   if (!SaveRecordingFirst()) return;
-  const std::string wav = JoinDirName(m_startDir, "brindlex.wav");
+  const std::string wav = JoinDirName(m_startDir, formats::kTransferWaveName);
   bool started = false;
   if (!QFileInfo::exists(Text(wav))) {
     // Beside pavolet first, then wherever the search path finds it.

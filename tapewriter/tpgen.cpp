@@ -1,6 +1,7 @@
 // tpgen's main sequence: the command line, the output file, its end.
 #include <functional>
 
+#include "formats/transfer_tape.h"
 #include "platform/pending_file.h"
 #include "tapewriter/tapewriter.h"
 
@@ -135,7 +136,7 @@ int RunTpgen(const std::vector<std::string>& args, std::span<const uint8_t> piec
   Tpgen t;
   t.TapOutput = options->tap;
   std::string name = options->output;
-  if (name.empty()) name = t.TapOutput ? "brindlex.tap" : "brindlex.wav";
+  if (name.empty()) name = t.TapOutput ? formats::kTransferTapName : formats::kTransferWaveName;
   return t.TapOutput ? WriteTap(name, piece1, piece2, out) : WriteWav(t, name, piece1, piece2, out);
 }
 

@@ -84,6 +84,21 @@ struct WaveLayout {
 
 // Reads up to size bytes from position on; fewer only at the end.
 using ReadAt = std::function<size_t(uint64_t position, uint8_t* data, size_t size)>;
+// Reads from bytes held in memory, which must outlive it.
+ReadAt ReadFromBytes(std::span<const uint8_t> bytes);
+
+// The head of a RIFF chunk: its tag, the size its head gives, and where its
+// body starts.
+struct ChunkHead {
+  uint32_t tag = 0;
+  uint32_t size = 0;
+  uint64_t body = 0;
+  // Where the next chunk's head starts: chunks are padded to an even length.
+  uint64_t End() const { return body + size + (size & 1); }
+};
+// The chunk head at a byte offset; nothing when the file ends before its 8
+// bytes.
+std::optional<ChunkHead> ReadChunkHead(const ReadAt& read, uint64_t at);
 
 // Walks the chunks after the RIFF and WAVE tags, in any order, for the
 // format and the data. A format chunk at the start with no data chunk after

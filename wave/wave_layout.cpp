@@ -1,6 +1,5 @@
 // Finding the samples of a WAV file as recorders write it: the chunks are
 // walked in any order, past those that hold no sound (JUNK, bext, LIST).
-#include <algorithm>
 #include <array>
 
 #include "platform/dos_file.h"
@@ -61,20 +60,18 @@ std::optional<WaveLayout> ReadWaveLayout(const ReadAt& read) {
   bool format_first = false;
   uint64_t at = 12;
   for (int chunk = 0; chunk < kMostChunks && !(have_format && have_data); ++chunk) {
-    std::array<uint8_t, 8> head{};
-    if (!ReadFully(read, at, head.data(), head.size())) break;
-    const uint32_t tag = Le32(&head[0]);
-    const uint32_t size = Le32(&head[4]);
-    if (tag == ChunkId("fmt") && !have_format) {
+    const std::optional<ChunkHead> head = ReadChunkHead(read, at);
+    if (!head) break;
+    if (head->tag == ChunkId("fmt") && !have_format) {
       format_first = at == 12;
-      if (!TakeFormat(w, read, at + 8, size, format_first)) break;
+      if (!TakeFormat(w, read, head->body, head->size, format_first)) break;
       have_format = true;
-    } else if (tag == ChunkId("data") && !have_data) {
-      w.data_offset = at + 8;
-      w.data_size = size;
+    } else if (head->tag == ChunkId("data") && !have_data) {
+      w.data_offset = head->body;
+      w.data_size = head->size;
       have_data = true;
     }
-    at += 8 + uint64_t{size} + (size & 1);  // chunks are padded to an even length
+    at = head->End();
   }
   // The canonical header's reading: a format chunk at the start, its data
   // taken to follow the first 16 bytes of format whatever the chunk's size.
@@ -91,12 +88,7 @@ std::optional<WaveLayout> ReadWaveLayout(const ReadAt& read) {
 }
 
 std::optional<WaveLayout> ReadWaveLayout(std::span<const uint8_t> bytes) {
-  return ReadWaveLayout([bytes](uint64_t position, uint8_t* data, size_t size) -> size_t {
-    if (position >= bytes.size()) return 0;
-    const size_t n = std::min<uint64_t>(size, bytes.size() - position);
-    std::copy_n(bytes.begin() + static_cast<ptrdiff_t>(position), n, data);
-    return n;
-  });
+  return ReadWaveLayout(ReadFromBytes(bytes));
 }
 
 std::optional<WaveLayout> ReadWaveLayout(std::string_view name) {

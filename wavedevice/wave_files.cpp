@@ -29,11 +29,6 @@ constexpr int64_t kLargestFile = int64_t{2} << 30;
 // A header, with any chunks before the data, is looked for in this much.
 constexpr size_t kHeaderSearch = 1 << 20;
 
-uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
-  return static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
-         (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
-}
-
 bool ReadFile(const std::string& name, size_t most, std::vector<uint8_t>& bytes, int64_t& size,
               std::string& error) {
   platform::DosFile file;
@@ -57,20 +52,16 @@ bool ReadFile(const std::string& name, size_t most, std::vector<uint8_t>& bytes,
   return true;
 }
 
-// Where the data chunk's bytes lie: the chunks after the format chunk are
-// walked, so that a list chunk before the data does not end up as sound.
-bool FindData(const std::vector<uint8_t>& bytes, uint32_t format_size, size_t& at) {
-  size_t chunk = 20 + static_cast<size_t>(format_size) + (format_size & 1);
-  while (chunk + 8 <= bytes.size()) {
-    const uint32_t tag = Le32(bytes, chunk);
-    const uint32_t length = Le32(bytes, chunk + 4);
-    if (tag == wave::ChunkId("data")) {
-      at = chunk + 8;
-      return true;
-    }
-    chunk += 8 + static_cast<size_t>(length) + (length & 1);
+// The data chunk: the chunks after the format chunk are walked, so that a
+// list chunk before the data does not end up as sound.
+std::optional<wave::ChunkHead> FindData(const std::vector<uint8_t>& bytes, uint32_t format_size) {
+  const wave::ReadAt read = wave::ReadFromBytes(bytes);
+  uint64_t at = 20 + uint64_t{format_size} + (format_size & 1);
+  for (auto head = wave::ReadChunkHead(read, at); head; head = wave::ReadChunkHead(read, at)) {
+    if (head->tag == wave::ChunkId("data")) return head;
+    at = head->End();
   }
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -81,9 +72,11 @@ bool ReadWaveFile(const std::string& name, bool load, Sound& sound, std::string&
   if (!ReadFile(name, load ? SIZE_MAX : kHeaderSearch, bytes, file_size, error)) return false;
   wave::WaveHeader header;
   const auto info = wave::ParseWaveInfo(header, bytes);
-  size_t at = 0;
-  if (!info || info->format != 1 || (info->bits != 8 && info->bits != 16) || info->rate < 1000 ||
-      info->rate > 384000 || !FindData(bytes, header.format_chunk_size, at)) {
+  const bool playable = info && info->format == 1 && (info->bits == 8 || info->bits == 16) &&
+                        info->rate >= 1000 && info->rate <= 384000;
+  const std::optional<wave::ChunkHead> data =
+      playable ? FindData(bytes, header.format_chunk_size) : std::nullopt;
+  if (!data) {
     error = "The file " + name + " is not a PCM WAV file of 8 or 16 bits that can be played.";
     return false;
   }
@@ -92,7 +85,8 @@ bool ReadWaveFile(const std::string& name, bool load, Sound& sound, std::string&
   sound.channels = info->channels;
   sound.bytes.clear();
   if (!load) return true;
-  size_t size = std::min<size_t>(Le32(bytes, at - 4), bytes.size() - at);
+  const size_t at = data->body;
+  size_t size = std::min<size_t>(data->size, bytes.size() - at);
   size -= size % sound.FrameBytes();
   sound.bytes.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
                      bytes.begin() + static_cast<std::ptrdiff_t>(at + size));

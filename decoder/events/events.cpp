@@ -14,7 +14,7 @@ namespace decoder::events {
 
 namespace {
 
-constexpr char kPadding = '\xA0';
+constexpr char kPadding = static_cast<char>(d64::kFiller);
 
 // One event under construction: its name first, then its fields in order.
 class Line {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "formats/d64_layout.h"
+
 namespace decoder::events {
 
 struct Stream {
@@ -49,8 +51,8 @@ void Repaired(Stream& s, int segment, std::string_view how);
 // at track 18, sector 0, byte 144, padding included) is told once a disk.
 void DiskLabelled(Stream& s, std::string_view name_field);
 // Where the name field lies in an image, and its size.
-constexpr uint32_t kLabelOffset = 91536;
-constexpr uint32_t kLabelSize = 16;
+constexpr uint32_t kLabelOffset = d64::kLabelOffset;
+constexpr uint32_t kLabelSize = d64::kNameSize;
 void ImageProved(Stream& s, const std::string& image);
 void ImageFailed(Stream& s, const std::string& image, std::string_view reason);
 void RunEnded(Stream& s, int status);

@@ -17,9 +17,9 @@ constexpr int64_t kHeader = 44;
 // One sample as a 16-bit one: integers cut to their top 16 bits, floating
 // point scaled from -1..1 (and clipped there).
 int16_t SixteenBits(const uint8_t* p, const SampleConversion& c) {
-  if (c.floating) {
+  if (c.Floating) {
     double x = 0;
-    if (c.sample_bytes == 4) {
+    if (c.SampleBytes == 4) {
       uint32_t bits = 0;
       for (int i = 3; i >= 0; --i) bits = (bits << 8) | p[i];
       x = std::bit_cast<float>(bits);
@@ -32,51 +32,51 @@ int16_t SixteenBits(const uint8_t* p, const SampleConversion& c) {
     return static_cast<int16_t>(
         std::clamp(std::lround(std::clamp(x, -2.0, 2.0) * 32768.0), -32768L, 32767L));
   }
-  if (c.sample_bytes == 1) return static_cast<int16_t>((p[0] - 128) * 256);
-  const unsigned top = c.sample_bytes - 1u;  // little-endian: the last two bytes
+  if (c.SampleBytes == 1) return static_cast<int16_t>((p[0] - 128) * 256);
+  const unsigned top = c.SampleBytes - 1u;  // little-endian: the last two bytes
   return static_cast<int16_t>(static_cast<uint16_t>(p[top - 1] | (p[top] << 8)));
 }
 
 // The converted file's size once the stored file's end is known.
 int64_t ConvertedSize(const SampleConversion& c, int64_t stored_end) {
-  const int64_t end = std::min(c.data_end, stored_end);
-  const int64_t samples = std::max<int64_t>(0, end - c.data_offset) / c.sample_bytes;
+  const int64_t end = std::min(c.DataEnd, stored_end);
+  const int64_t samples = std::max<int64_t>(0, end - c.DataOffset) / c.SampleBytes;
   return kHeader + 2 * samples;
 }
 
 // The stored file's length; -1 while it is not known.
 int64_t StoredEnd(const Reader& r) {
-  if (!r.spooled) return r.file.IsOpen() ? r.file.Size() : -1;
-  const int64_t end = r.spool->EndPosition();
+  if (!r.Spooled) return r.File.IsOpen() ? r.File.Size() : -1;
+  const int64_t end = r.Spool->EndPosition();
   return end >= 0 ? end : -1;
 }
 
 }  // namespace
 
 void ConvertSamples(Reader& r, const SampleConversion& c) {
-  r.conversion = c;
+  r.Conversion = c;
   const int64_t stored = StoredEnd(r);
   r.ReaderFileSize = stored >= 0 ? ConvertedSize(c, stored) : kSizeNotKnown;
 }
 
 size_t FillConverted(Reader& r) {
-  const SampleConversion& c = *r.conversion;
+  const SampleConversion& c = *r.Conversion;
   uint8_t* out = r.ReadBuffer.get();
   size_t made = 0;
   if (r.position < kHeader) {
     made = static_cast<size_t>(kHeader - r.position);
-    std::memcpy(out, c.header.data() + r.position, made);
+    std::memcpy(out, c.Header.data() + r.position, made);
   }
   // Whole samples from here on; positions past the header are even.
   const int64_t first = (r.position + static_cast<int64_t>(made) - kHeader) / 2;
   int64_t wanted = (Reader::ReadBufferSize - static_cast<int64_t>(made)) / 2;
-  const int64_t from = c.data_offset + first * c.sample_bytes;
-  wanted = std::max<int64_t>(0, std::min(wanted, (c.data_end - from) / c.sample_bytes));
-  r.source.resize(static_cast<size_t>(wanted) * c.sample_bytes);
-  const size_t got = ReadStoredAt(r, from, r.source.data(), r.source.size());
-  if (r.gave_up) return 0;
-  for (size_t at = 0; at + c.sample_bytes <= got; at += c.sample_bytes) {
-    const auto v = static_cast<uint16_t>(SixteenBits(r.source.data() + at, c));
+  const int64_t from = c.DataOffset + first * c.SampleBytes;
+  wanted = std::max<int64_t>(0, std::min(wanted, (c.DataEnd - from) / c.SampleBytes));
+  r.Source.resize(static_cast<size_t>(wanted) * c.SampleBytes);
+  const size_t got = ReadStoredAt(r, from, r.Source.data(), r.Source.size());
+  if (r.GaveUp) return 0;
+  for (size_t at = 0; at + c.SampleBytes <= got; at += c.SampleBytes) {
+    const auto v = static_cast<uint16_t>(SixteenBits(r.Source.data() + at, c));
     out[made++] = static_cast<uint8_t>(v & 0xFF);
     out[made++] = static_cast<uint8_t>(v >> 8);
   }

@@ -77,17 +77,17 @@ struct RunState {
 // as a canonical 16-bit PCM file of the same rate and channels, a 44-byte
 // header and then each sample cut to 16 bits.
 struct SampleConversion {
-  std::array<uint8_t, 44> header{};
-  int64_t data_offset = 0;  // the first sample in the file
-  int64_t data_end = 0;     // where the data chunk says it ends
-  uint8_t sample_bytes = 2;
-  bool floating = false;
+  std::array<uint8_t, 44> Header{};
+  int64_t DataOffset = 0;  // the first sample in the file
+  int64_t DataEnd = 0;     // where the data chunk says it ends
+  uint8_t SampleBytes = 2;
+  bool Floating = false;
 };
 
 // The buffered reader: one file at a time, read in blocks.
 struct Reader {
   static constexpr uint16_t ReadBufferSize = 16384;
-  platform::DosFile file;
+  platform::DosFile File;
   std::unique_ptr<uint8_t[]> ReadBuffer;
   uint16_t BytesLeft = 0;
   uint16_t ReadIndex = 0;
@@ -97,16 +97,16 @@ struct Reader {
   int64_t position = 0;  // the file's position: after the block last read
   // A recording from standard input, kept while the reader serves another
   // file (the finished image) and when it is opened again.
-  std::unique_ptr<platform::Spool> spool;
-  bool spooled = false;  // the open file is the spool
+  std::unique_ptr<platform::Spool> Spool;
+  bool Spooled = false;  // the open file is the spool
   // Asked while the spool waits for standard input: true stops the reading
   // until the file is opened again.
-  platform::Spool::GiveUp give_up;
-  bool gave_up = false;
+  platform::Spool::GiveUp GiveUp;
+  bool GaveUp = false;
   // Set while the sound file is read converted; positions then count bytes
   // of the converted file.
-  std::optional<SampleConversion> conversion;
-  std::vector<uint8_t> source;  // the file's bytes of a converted block
+  std::optional<SampleConversion> Conversion;
+  std::vector<uint8_t> Source;  // the file's bytes of a converted block
 };
 
 // Where report lines go, the log, and the progress bar.
@@ -116,8 +116,8 @@ struct Output {
   platform::DosFile LogFile;
   bool LogOpen = false;
   int64_t SoundFileSize = 0;
-  uint16_t progress_tick = 0;
-  uint8_t spinner = 0;
+  uint16_t ProgressTick = 0;
+  uint8_t Spinner = 0;
 };
 
 // The sample format of the sound file.
@@ -136,17 +136,17 @@ struct Decoder {
   Output out;
   SampleFormat format;
   events::Stream events;
-  uint16_t remembered_tick = 0;  // the timer's
+  uint16_t RememberedTick = 0;  // the timer's
   // The images finished in this run, over all its recordings: the run never
   // replaces one of them without being told to.
   std::vector<platform::FileId> ImagesWritten;
   // -M: every disk met in the takes so far, known by its first header.
   struct TakenDisk {
-    std::array<uint8_t, 32> header{};
-    int proved_in = 0;  // the take, from 1, that proved it; 0 for none yet
+    std::array<uint8_t, 32> Header{};
+    int ProvedIn = 0;  // the take, from 1, that proved it; 0 for none yet
   };
   std::vector<TakenDisk> TakenDisks;
-  int take = 0;  // the take being decoded, from 1
+  int Take = 0;  // the take being decoded, from 1
 };
 
 }  // namespace decoder

@@ -27,6 +27,8 @@ std::string RecordingTitle(const Settings& s) {
 
 void ReportSettings(Decoder& d) {
   const Settings& s = d.settings;
+  // "treshold" is the old program's spelling: logs and the scripts that read
+  // them expect it as it stands.
   ReportLine(d, "Using volume treshold: " + NumberText(s.VolumeThreshold));
   if (s.VolumeThreshold != 0)
     ReportLine(d, "If loading persistently fails, try volume treshold 0.");
@@ -49,15 +51,13 @@ void ReportSettings(Decoder& d) {
 // Returns false when the sound file cannot be opened again.
 bool CheckFinishedImage(Decoder& d, const Stages& stages) {
   Reader& r = d.reader;
-  const int64_t resume_at = r.position - r.BytesLeft;  // the next byte not yet delivered
-  const int64_t bytes_read = r.BytesRead;
-  const std::optional<SampleConversion> conversion = r.conversion;
+  const ReaderMark resume_at = Mark(r);
+  const std::optional<SampleConversion> conversion = r.Conversion;
   CloseReader(r);
   if (stages.CheckImageCrc(d.run.OriginalCrc)) ++d.run.DisksProved;
   if (!OpenReader(r, d.settings.SoundFileName)) return false;
   if (conversion) ConvertSamples(r, *conversion);
-  SeekSound(r, resume_at);
-  r.BytesRead = bytes_read;
+  Return(r, resume_at);
   return true;
 }
 
@@ -71,7 +71,7 @@ Pass DecodeNextSegment(Decoder& d, const Stages& stages) {
     run.ImageByteCount = 0;
   }
   run.SyncSeen = false;
-  if (!stages.FindSync(2)) {
+  if (!stages.FindSync(SyncType::kHeader)) {
     ReportLine(d, run.ErrorText);
     return Pass::kGoOn;
   }
@@ -79,7 +79,7 @@ Pass DecodeNextSegment(Decoder& d, const Stages& stages) {
   // that was not extracted.
   run.SyncSeen = false;
   events::BlockFound(d.events, run.SamplePosition);
-  if (!stages.ReadHeader() || !stages.FindSync(0)) {
+  if (!stages.ReadHeader() || !stages.FindSync(SyncType::kData)) {
     ++run.BlockErrors;
     if (run.SegmentCounter == 0) {
       events::BlockFailed(d.events, run.ErrorText);
@@ -104,6 +104,8 @@ Pass DecodeNextSegment(Decoder& d, const Stages& stages) {
     ReportLine(d, "");
     return Pass::kGoOn;
   }
+  // "succesfully" is the old program's spelling, kept for the logs that are
+  // read for this line.
   ReportLine(d, "Segment " + NumberText(run.SegmentCounter + 1) + " decoded succesfully.");
   events::SegmentRead(d.events, run.SegmentCounter + 1);
   if (run.SegmentCounter == 0) {
@@ -118,7 +120,7 @@ Pass DecodeNextSegment(Decoder& d, const Stages& stages) {
     return Pass::kGoOn;
   }
   switch (stages.ExpandSegment(run.SegmentCounter, run.OriginalCrc)) {
-    case 1: {
+    case Expansion::kImageComplete: {
       CloseImage(d);
       ReportLine(d, "All Segments Decoded");
       ReportLine(d, "Checking disk image checksum...");
@@ -135,11 +137,11 @@ Pass DecodeNextSegment(Decoder& d, const Stages& stages) {
       if (!scratch) ++run.DiskCount;  // whatever the check said
       break;
     }
-    case 2:
+    case Expansion::kMoreSegments:
       ReportLine(d, "Seeking for the next segment...");
       ++run.SegmentCounter;
       break;
-    default:
+    case Expansion::kTooLong:
       run.ErrorText = "Decompression error";
       events::ImageFailed(d.events, d.settings.ImageName, run.ErrorText);
       ReportLine(d, run.ErrorText);
@@ -243,7 +245,7 @@ int DecodeRecording(Decoder& d, const Stages& stages, const std::string& name, b
     return RecordingEnded(d, EndAtOnce(d, last));
   }
   // A recording that is still coming has no size yet: the bar stays at its start.
-  d.out.SoundFileSize = d.reader.spooled ? 0 : d.reader.ReaderFileSize;
+  d.out.SoundFileSize = d.reader.Spooled ? 0 : d.reader.ReaderFileSize;
   if (!s.ThresholdGiven) s.VolumeThreshold = 0;
   stages.AssessSound();
   ReportSettings(d);
@@ -257,7 +259,7 @@ int DecodeRecording(Decoder& d, const Stages& stages, const std::string& name, b
   d.reader.BytesRead = 0;
   // A recording from standard input can keep the decoder waiting: Esc or Q
   // stops it then too.
-  d.reader.give_up = [&d] { return InterruptWhileWaiting(d); };
+  d.reader.GiveUp = [&d] { return InterruptWhileWaiting(d); };
 
   while (!run.StopRequested && !d.reader.SoundEnded) {
     if (DecodeNextSegment(d, stages) == Pass::kEndProgram) {
@@ -320,7 +322,7 @@ int DecodeRun(Decoder& d, const Stages& stages, const std::vector<std::string>& 
   try {
     for (size_t i = 0; i < s.SoundFileNames.size(); ++i) {
       const bool last = i + 1 == s.SoundFileNames.size();
-      d.take = static_cast<int>(i) + 1;
+      d.Take = static_cast<int>(i) + 1;
       worst = std::max(worst, DecodeRecording(d, stages, s.SoundFileNames[i], last));
     }
     // A take that failed a disk another one proved has not failed the run;

@@ -39,6 +39,17 @@ FileNameParts SplitFileName(std::string_view path);
 
 // The decoding stages, in the order the driver calls them. Each reports
 // success as true or false and leaves its message in ErrorText.
+// The marks a block follows on tape, by their type byte: a segment's header
+// block, and the data block after it.
+enum class SyncType : uint8_t { kData = 0, kHeader = 2 };
+
+// What expanding a segment onto the image came to.
+enum class Expansion : uint8_t {
+  kImageComplete = 1,  // the image has its size, and the CRC sent with it is known
+  kMoreSegments = 2,   // the image needs the next segment
+  kTooLong = 3,        // the image has grown past its size: decompression failed
+};
+
 struct Stages {
   // Forgets what the stages learnt of the recording before; may be empty.
   std::function<void()> StartRecording;
@@ -47,15 +58,14 @@ struct Stages {
   std::function<uint32_t(const std::string& name)> CheckSoundFormat;
   std::function<void()> AssessSound;
   std::function<void()> DeriveThresholds;
-  std::function<bool(uint8_t type)> FindSync;
+  std::function<bool(SyncType type)> FindSync;
   std::function<bool()> ReadHeader;
   std::function<bool()> DecodeSegment;
   std::function<bool()> NameImageFile;
   // The bytes of the header read last.
   std::function<std::array<uint8_t, 32>()> LastHeader;
-  // 1 = the disk is complete and OriginalCrc set, 2 = more segments are
-  // needed, 3 = decompression failed.
-  std::function<int(uint8_t segment, uint32_t& crc)> ExpandSegment;
+  // The image complete (crc then set), more segments needed, or too long.
+  std::function<Expansion(uint8_t segment, uint32_t& crc)> ExpandSegment;
   // True when the finished image's CRC is the one sent.
   std::function<bool(uint32_t crc)> CheckImageCrc;
   std::function<void()> ShowInfoScreen;
@@ -167,8 +177,8 @@ void DrawProgress(Decoder& d);
 // The progress bar in columns 49 to 78 of row 1, redrawn at most once a tick.
 inline void ShowProgress(Decoder& d) {
   const auto tick = static_cast<uint16_t>(d.host.ticks.Ticks());
-  if (tick == d.out.progress_tick) return;
-  d.out.progress_tick = tick;
+  if (tick == d.out.ProgressTick) return;
+  d.out.ProgressTick = tick;
   DrawProgress(d);
 }
 
@@ -205,6 +215,15 @@ size_t FillConverted(Reader& r);
 
 // Moves to a byte offset, rounded up to an even one; BytesRead starts again.
 void SeekSound(Reader& r, int64_t position);
+// Where the reader stands: the next byte not yet delivered, and BytesRead.
+struct ReaderMark {
+  int64_t position = 0;
+  int64_t bytes_read = 0;
+};
+ReaderMark Mark(const Reader& r);
+// Back to a mark, in the same file or in the file opened again: the next byte
+// delivered is the one that was next at the mark.
+void Return(Reader& r, const ReaderMark& mark);
 // The first size bytes of the open file (fewer when it is shorter); where
 // the reader reads next stays as it was.
 std::vector<uint8_t> SoundHead(Reader& r, size_t size);

@@ -67,7 +67,7 @@ void DrawProgress(Decoder& d) {
   platform::TextScreen& screen = d.host.screen;
   screen.GotoXY(49, 1);
   screen.Write("Start ");
-  out.spinner = out.spinner == 5 ? 0 : out.spinner + 1;
+  out.Spinner = out.Spinner == 5 ? 0 : out.Spinner + 1;
   std::string track(20, static_cast<char>(kTrack));
   int p = 1;  // an empty file stays at the start
   if (out.SoundFileSize > 0) {
@@ -76,7 +76,7 @@ void DrawProgress(Decoder& d) {
         1;
   }
   p = std::clamp(p, 1, 20);
-  track[p - 1] = static_cast<char>(kSpinner[out.spinner]);
+  track[p - 1] = static_cast<char>(kSpinner[out.Spinner]);
   screen.Write(track);
   screen.Write(" End");
 }

@@ -13,15 +13,15 @@ namespace {
 
 bool OpenStandardInput(Reader& r) {
   // Typed keys are no recording: the terminal is left to the keyboard.
-  if (!r.spool && platform::IsTerminal(platform::Stream::kInput)) return false;
-  if (!r.spool) {
+  if (!r.Spool && platform::IsTerminal(platform::Stream::kInput)) return false;
+  if (!r.Spool) {
     // The spool goes where the run's other temporary files go.
     int error = 0;
-    r.spool = platform::Spool::OfStandardInput(".", error);
-    if (!r.spool) return false;
+    r.Spool = platform::Spool::OfStandardInput(".", error);
+    if (!r.Spool) return false;
   }
-  r.spooled = true;
-  const int64_t end = r.spool->EndPosition();
+  r.Spooled = true;
+  const int64_t end = r.Spool->EndPosition();
   r.ReaderFileSize = end >= 0 ? end : kSizeNotKnown;
   return true;
 }
@@ -34,7 +34,7 @@ bool IsStandardInput(std::string_view name) {
 
 bool OpenReader(Reader& r, std::string_view name) {
   r.ReadBuffer = std::make_unique<uint8_t[]>(Reader::ReadBufferSize);
-  r.spooled = false;
+  r.Spooled = false;
   if (IsStandardInput(name)) {
     if (!OpenStandardInput(r)) {
       r.ReadBuffer.reset();
@@ -44,16 +44,16 @@ bool OpenReader(Reader& r, std::string_view name) {
     // Read only: a write-protected recording must open as well as any other.
     // Only a plain file has a size to read up to: a pipe or a device is
     // refused (standard input is read through its spool instead).
-    if (r.file.OpenRead(name) != platform::dos::kOk || !r.file.IsRegular()) {
-      r.file.Close();
+    if (r.File.OpenRead(name) != platform::dos::kOk || !r.File.IsRegular()) {
+      r.File.Close();
       r.ReadBuffer.reset();
       return false;
     }
-    r.ReaderFileSize = r.file.Size();
+    r.ReaderFileSize = r.File.Size();
   }
   r.SoundEnded = false;
-  r.gave_up = false;
-  r.conversion.reset();
+  r.GaveUp = false;
+  r.Conversion.reset();
   r.BytesLeft = 0;
   r.ReadIndex = 0;
   r.position = 0;
@@ -61,28 +61,28 @@ bool OpenReader(Reader& r, std::string_view name) {
 }
 
 void CloseReader(Reader& r) {
-  r.file.Close();
-  r.spooled = false;
+  r.File.Close();
+  r.Spooled = false;
   r.ReadBuffer.reset();
   r.BytesLeft = 0;
 }
 
 bool FillReadBuffer(Reader& r) {
   size_t got = 0;
-  if (r.conversion) {
-    if (r.spooled && r.gave_up) return false;
+  if (r.Conversion) {
+    if (r.Spooled && r.GaveUp) return false;
     got = FillConverted(r);
-    if (r.gave_up) return false;
-  } else if (r.spooled) {
-    if (r.gave_up) return false;
-    got = r.spool->ReadAt(r.position, r.ReadBuffer.get(), Reader::ReadBufferSize,
-                          [&r] { return r.gave_up = r.give_up && r.give_up(); });
+    if (r.GaveUp) return false;
+  } else if (r.Spooled) {
+    if (r.GaveUp) return false;
+    got = r.Spool->ReadAt(r.position, r.ReadBuffer.get(), Reader::ReadBufferSize,
+                          [&r] { return r.GaveUp = r.GiveUp && r.GiveUp(); });
     // Given up: no byte, but the recording has not ended.
-    if (r.gave_up) return false;
-    if (r.spool->EndPosition() >= 0) r.ReaderFileSize = r.spool->EndPosition();
+    if (r.GaveUp) return false;
+    if (r.Spool->EndPosition() >= 0) r.ReaderFileSize = r.Spool->EndPosition();
   } else {
     const int64_t n = std::min<int64_t>(Reader::ReadBufferSize, r.ReaderFileSize - r.position);
-    got = n > 0 ? r.file.Read(r.ReadBuffer.get(), static_cast<size_t>(n)) : 0;
+    got = n > 0 ? r.File.Read(r.ReadBuffer.get(), static_cast<size_t>(n)) : 0;
   }
   r.position += static_cast<int64_t>(got);
   // At the end; the file is shorter than it was; or the stream no longer
@@ -98,24 +98,33 @@ bool FillReadBuffer(Reader& r) {
 
 void SeekSound(Reader& r, int64_t position) {
   if (position % 2 != 0) ++position;
-  if (!r.spooled) r.file.Seek(position);
+  if (!r.Spooled) r.File.Seek(position);
   r.position = position;
   r.BytesLeft = 0;
   r.BytesRead = 0;
 }
 
+ReaderMark Mark(const Reader& r) {
+  return {r.position - r.BytesLeft, r.BytesRead};
+}
+
+void Return(Reader& r, const ReaderMark& mark) {
+  SeekSound(r, mark.position);
+  r.BytesRead = mark.bytes_read;
+}
+
 size_t ReadStoredAt(Reader& r, int64_t position, uint8_t* data, size_t size) {
   size_t got = 0;
-  if (r.spooled) {
+  if (r.Spooled) {
     while (got < size) {
-      const size_t n = r.spool->ReadAt(position + static_cast<int64_t>(got), data + got, size - got,
-                                       [&r] { return r.gave_up = r.give_up && r.give_up(); });
+      const size_t n = r.Spool->ReadAt(position + static_cast<int64_t>(got), data + got, size - got,
+                                       [&r] { return r.GaveUp = r.GiveUp && r.GiveUp(); });
       if (n == 0) break;
       got += n;
     }
-  } else if (position < r.file.Size()) {
-    r.file.Seek(position);
-    got = r.file.Read(data, size);
+  } else if (position < r.File.Size()) {
+    r.File.Seek(position);
+    got = r.File.Read(data, size);
   }
   return got;
 }
@@ -123,7 +132,7 @@ size_t ReadStoredAt(Reader& r, int64_t position, uint8_t* data, size_t size) {
 std::vector<uint8_t> SoundHead(Reader& r, size_t size) {
   std::vector<uint8_t> bytes(size);
   bytes.resize(ReadStoredAt(r, 0, bytes.data(), size));
-  if (!r.spooled) r.file.Seek(r.position);
+  if (!r.Spooled) r.File.Seek(r.position);
   return bytes;
 }
 

@@ -13,7 +13,7 @@ constexpr char kScratchImage[] = "take9876.d64";
 
 Decoder::TakenDisk* Find(Decoder& d, const std::array<uint8_t, 32>& header, bool proved) {
   for (Decoder::TakenDisk& disk : d.TakenDisks) {
-    if (disk.header == header && (disk.proved_in != 0) == proved) return &disk;
+    if (disk.Header == header && (disk.ProvedIn != 0) == proved) return &disk;
   }
   return nullptr;
 }
@@ -22,8 +22,8 @@ Decoder::TakenDisk* Find(Decoder& d, const std::array<uint8_t, 32>& header, bool
 
 bool ProvedInEarlierTake(Decoder& d, const std::array<uint8_t, 32>& header) {
   d.run.ImageIsScratch = false;
-  if (const Decoder::TakenDisk* disk = Find(d, header, true); disk && disk->proved_in < d.take) {
-    ReportLine(d, "Proved from take " + NumberText(disk->proved_in) + "; read again, not kept");
+  if (const Decoder::TakenDisk* disk = Find(d, header, true); disk && disk->ProvedIn < d.Take) {
+    ReportLine(d, "Proved from take " + NumberText(disk->ProvedIn) + "; read again, not kept");
     d.run.ImageIsScratch = true;
     return true;
   }
@@ -53,12 +53,12 @@ void DiskChecked(Decoder& d, bool proved) {
     return;
   }
   if (!proved) return;
-  if (Decoder::TakenDisk* disk = Find(d, run.CurrentHeader, false)) disk->proved_in = d.take;
+  if (Decoder::TakenDisk* disk = Find(d, run.CurrentHeader, false)) disk->ProvedIn = d.Take;
 }
 
 int MergedVerdict(const Decoder& d) {
   const bool all = std::all_of(d.TakenDisks.begin(), d.TakenDisks.end(),
-                               [](const Decoder::TakenDisk& disk) { return disk.proved_in != 0; });
+                               [](const Decoder::TakenDisk& disk) { return disk.ProvedIn != 0; });
   return all && !d.TakenDisks.empty() ? kStatusProved : kStatusFailed;
 }
 

@@ -12,12 +12,12 @@ uint16_t LowTick(const Decoder& d) {
 }  // namespace
 
 void StartTimer(Decoder& d) {
-  d.remembered_tick = LowTick(d);
+  d.RememberedTick = LowTick(d);
 }
 
 void WaitTick(Decoder& d) {
-  while (LowTick(d) == d.remembered_tick) d.host.ticks.Delay(std::chrono::milliseconds(1));
-  d.remembered_tick = LowTick(d);
+  while (LowTick(d) == d.RememberedTick) d.host.ticks.Delay(std::chrono::milliseconds(1));
+  d.RememberedTick = LowTick(d);
 }
 
 void AlertSound(Decoder& d) {

@@ -96,6 +96,7 @@ void ReportAssessmentWarnings(Decoder& d, const Assessment& a) {
                "         produced, resample with increased sampling volume."});
     }
     if (a.VolumeMax - a.VolumeMin < kLowDifference) {
+      // "Minumum" is the old program's spelling, kept as the message stands.
       Warn(d, {"Warning: Minumum-Maximum volume difference is low. If errors are",
                "         produced, check sampling volume and resample."});
     }
@@ -247,7 +248,7 @@ bool HoldsSignal(const Assessment& a) {
 // the windows stay within the half of the stream that its spool surely keeps.
 void WindowsAsTheyCome(Decoder& d, Windows& windows) {
   Reader& r = d.reader;
-  const int64_t limit = r.spool->capacity() / 2;
+  const int64_t limit = r.Spool->capacity() / 2;
   Windows first{};  // what a stream without the signal is assessed by
   int counted = 0;
   int read = 0;
@@ -272,7 +273,7 @@ Assessment AssessSound(Decoder& d) {
   screen.GotoXY(d.out.LineColumn, d.out.LineRow);
   screen.Write("Assessing sound file...");
   Windows windows{};
-  if (d.reader.spooled) {
+  if (d.reader.Spooled) {
     WindowsAsTheyCome(d, windows);
   } else {
     SpreadWindows(d, windows);

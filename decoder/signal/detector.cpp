@@ -129,7 +129,8 @@ uint8_t ReadBitIn(Decoder& d, Detector& det) {
   while (!r.SoundEnded && !run.StopRequested) {
     // Frames that leave at least one byte in the block and end before the
     // next keyboard poll.
-    const size_t fast = std::min<size_t>(F::Whole(r), kInterruptPollPeriod - 1u - run.interrupt_polls);
+    const size_t fast =
+        std::min<size_t>(F::Whole(r), kInterruptPollPeriod - 1u - run.interrupt_polls);
     if (fast == 0) {
       store();
       CheckUserInterrupt(d);
@@ -147,14 +148,14 @@ uint8_t ReadBitIn(Decoder& d, Detector& det) {
       run.interrupt_polls = static_cast<uint16_t>(run.interrupt_polls + frames);
       counted = upto;
     };
-    uint16_t progress_tick = d.out.progress_tick;
+    uint16_t progress_tick = d.out.ProgressTick;
     // The progress bar, redrawn when the tick has moved, for the frame at q.
     auto progress = [&](const uint8_t* q) {
       const auto tick = static_cast<uint16_t>(ticks.Ticks());
       if (tick == progress_tick) [[likely]]
         return;
       count(q);
-      progress_tick = d.out.progress_tick = tick;
+      progress_tick = d.out.ProgressTick = tick;
       DrawProgress(d);
     };
     while (p != end && !decided) {

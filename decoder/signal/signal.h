@@ -104,6 +104,6 @@ uint8_t ReadBit(Decoder& d, Detector& det);
 uint8_t ReadTapeByte(Decoder& d, Detector& det);
 // Reads bits until the last 80 are the sync mark of type; false at the end of
 // the recording or on a stop, with ErrorText set.
-bool FindSync(Decoder& d, Detector& det, uint8_t type);
+bool FindSync(Decoder& d, Detector& det, SyncType type);
 
 }  // namespace decoder

@@ -21,26 +21,26 @@ std::optional<SampleConversion> Conversion(const wave::WaveLayout& w) {
                      w.data_offset % (bytes * w.channels) == 0;
   if (plain) return std::nullopt;
   SampleConversion c;
-  c.data_offset = static_cast<int64_t>(w.data_offset);
+  c.DataOffset = static_cast<int64_t>(w.data_offset);
   // A data size of 0 or one past the end: a recorder that never wrote it.
-  c.data_end = w.data_size == 0 ? std::numeric_limits<int64_t>::max()
-                                : c.data_offset + static_cast<int64_t>(w.data_size);
-  c.sample_bytes = static_cast<uint8_t>(bytes);
-  c.floating = w.format == wave::kFloat;
+  c.DataEnd = w.data_size == 0 ? std::numeric_limits<int64_t>::max()
+                               : c.DataOffset + static_cast<int64_t>(w.data_size);
+  c.SampleBytes = static_cast<uint8_t>(bytes);
+  c.Floating = w.format == wave::kFloat;
   const uint32_t size = std::numeric_limits<uint32_t>::max() - 36;  // not known here
-  PutLe(c.header, 0, wave::ChunkId("RIFF"), 4);
-  PutLe(c.header, 4, size + 36, 4);
-  PutLe(c.header, 8, wave::ChunkId("WAVE"), 4);
-  PutLe(c.header, 12, wave::ChunkId("fmt"), 4);
-  PutLe(c.header, 16, 16, 4);
-  PutLe(c.header, 20, wave::kPcm, 2);
-  PutLe(c.header, 22, w.channels, 2);
-  PutLe(c.header, 24, w.rate, 4);
-  PutLe(c.header, 28, w.rate * w.channels * 2, 4);
-  PutLe(c.header, 32, w.channels * 2u, 2);
-  PutLe(c.header, 34, 16, 2);
-  PutLe(c.header, 36, wave::ChunkId("data"), 4);
-  PutLe(c.header, 40, size, 4);
+  PutLe(c.Header, 0, wave::ChunkId("RIFF"), 4);
+  PutLe(c.Header, 4, size + 36, 4);
+  PutLe(c.Header, 8, wave::ChunkId("WAVE"), 4);
+  PutLe(c.Header, 12, wave::ChunkId("fmt"), 4);
+  PutLe(c.Header, 16, 16, 4);
+  PutLe(c.Header, 20, wave::kPcm, 2);
+  PutLe(c.Header, 22, w.channels, 2);
+  PutLe(c.Header, 24, w.rate, 4);
+  PutLe(c.Header, 28, w.rate * w.channels * 2, 4);
+  PutLe(c.Header, 32, w.channels * 2u, 2);
+  PutLe(c.Header, 34, 16, 2);
+  PutLe(c.Header, 36, wave::ChunkId("data"), 4);
+  PutLe(c.Header, 40, size, 4);
   return c;
 }
 

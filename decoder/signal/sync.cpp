@@ -6,8 +6,8 @@
 
 namespace decoder {
 
-bool FindSync(Decoder& d, Detector& det, uint8_t type) {
-  const detail::Bits80 pattern = detail::SyncPattern(type);
+bool FindSync(Decoder& d, Detector& det, SyncType type) {
+  const detail::Bits80 pattern = detail::SyncPattern(static_cast<uint8_t>(type));
   detail::Bits80 window;
   ResetDetector(det);
   bool found = false;
@@ -16,7 +16,7 @@ bool FindSync(Decoder& d, Detector& det, uint8_t type) {
     if (window == pattern) {
       found = true;
       d.run.SyncSeen = true;
-      LogLine(d, "SYNC type " + NumberText(type) + " found at " +
+      LogLine(d, "SYNC type " + NumberText(static_cast<int32_t>(type)) + " found at " +
                      NumberText(static_cast<int32_t>(d.run.SamplePosition)));
     }
   }

@@ -6,9 +6,6 @@ namespace decoder {
 
 namespace {
 
-constexpr int64_t kLabelOffset = 91536;  // track 18, sector 0, byte 144
-constexpr size_t kLabelSize = 23;        // name, fillers, identifier, format marker
-
 void NameAfterLabel(Decoder& d) {
   const std::string from_label = ReadDiskLabel(d);
   // A label of fillers only gives no name: the disk gets the one it would
@@ -72,7 +69,7 @@ uint32_t CrcAfterPackets(std::span<const uint8_t> data, size_t p) {
   return crc;
 }
 
-int ExpandSegment(Decoder& d, uint8_t segment, uint32_t& crc) {
+Expansion ExpandSegment(Decoder& d, uint8_t segment, uint32_t& crc) {
   const std::vector<uint8_t>& buffer = d.run.SegmentBuffer;
   const size_t size = buffer[0] + 256u * buffer[1];
   const size_t end = std::min(size + 2, buffer.size());  // the segment's data ends here
@@ -101,16 +98,18 @@ int ExpandSegment(Decoder& d, uint8_t segment, uint32_t& crc) {
                  " Expanded size:" + NumberText(static_cast<int32_t>(growth)) +
                  " Compression rate:" + NumberText(rate) + "%");
 
-  if (d.run.ImageByteCount != kImageSize) return d.run.ImageByteCount < kImageSize ? 2 : 3;
+  if (d.run.ImageByteCount != kImageSize) {
+    return d.run.ImageByteCount < kImageSize ? Expansion::kMoreSegments : Expansion::kTooLong;
+  }
   crc = CrcAfterPackets(data, p);
   if (d.settings.NameFromLabel && !d.run.ImageIsScratch) NameAfterLabel(d);
-  return 1;
+  return Expansion::kImageComplete;
 }
 
 std::string ReadDiskLabel(Decoder& d) {
   platform::DosFile& file = d.run.ImageFile;
-  file.Seek(kLabelOffset);
-  std::string label(kLabelSize, '\0');
+  file.Seek(d64::kLabelOffset);
+  std::string label(d64::kLabelSize, '\0');
   label.resize(file.Read(label.data(), label.size()));
   label = MakeSafeName(label);
   if (!d.settings.LongNames) label.resize(std::min<size_t>(label.size(), 8));

@@ -12,10 +12,11 @@
 
 #include "decoder/frame/frame.h"
 #include "decoder/signal/signal.h"
+#include "formats/d64_layout.h"
 
 namespace decoder {
 
-constexpr uint32_t kImageSize = 174848;     // 683 sectors of 256 bytes
+constexpr uint32_t kImageSize = d64::kImageSize;
 constexpr int32_t kMaxSegmentSize = 65533;  // what the segment buffer holds after its size
 // An image name that leads to the recording being read is refused with this.
 constexpr char kSoundFileRefused[] = "Can't write to the sound file: ";
@@ -42,10 +43,9 @@ bool DecodeSegment(Decoder& d, Detector& det, const Tape& tape);
 // "Decoding segment" and how far byte i of size has come, in place.
 void ShowSegmentProgress(Decoder& d, int32_t i, int32_t size);
 
-// Expands the segment in SegmentBuffer onto the end of the image: 1 when the
-// image is complete (crc then set from the stream), 2 when it needs more, 3
-// when it has grown past its size.
-int ExpandSegment(Decoder& d, uint8_t segment, uint32_t& crc);
+// Expands the segment in SegmentBuffer onto the end of the image: complete
+// (crc then set from the stream), in need of more, or grown past its size.
+Expansion ExpandSegment(Decoder& d, uint8_t segment, uint32_t& crc);
 // The packets of a segment's data onto an image that holds before bytes: the
 // bytes they make are appended to out; returns where the packets ended in
 // data. The image's end is tested between packets only, and a packet cut off

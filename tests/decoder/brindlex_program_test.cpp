@@ -23,7 +23,7 @@ namespace {
 using testing_support::MakeWav;
 using testing_support::ReadText;
 using testing_support::TempDir;
-using testing_support::WavSpec;
+using testing_support::WavFormat;
 using testing_support::WriteFile;
 
 // Runs brindlex with nothing to read on its standard input.
@@ -64,7 +64,7 @@ TEST(BrindlexProgram, InfoWithNoTerminalPrintsTheNineteenNoticeLines) {
 
 TEST(BrindlexProgram, RunsToTheEndWithNobodyAtTheKeyboard) {
   TempDir dir;
-  WriteFile("tape.wav", MakeWav(WavSpec{1, 2, 44100, 16}, std::vector<uint8_t>(4000, 0)));
+  WriteFile("tape.wav", MakeWav(WavFormat{1, 2, 44100, 16}, std::vector<uint8_t>(4000, 0)));
   const auto r = RunBrindlex({"-I", "-L:run.log", "TAPE.WAV"});
   EXPECT_EQ(r.status, 1);  // no disk found
   EXPECT_EQ(r.out, testing_support::WithoutCarriageReturns(ReadText("run.log")));
@@ -76,7 +76,7 @@ TEST(BrindlexProgram, RunsToTheEndWithNobodyAtTheKeyboard) {
 
 TEST(BrindlexProgram, ARefusedRecordingEndsWithItsReport) {
   TempDir dir;
-  WriteFile("tape.wav", MakeWav(WavSpec{1, 1, 44100, 12}, {}));
+  WriteFile("tape.wav", MakeWav(WavFormat{1, 1, 44100, 12}, {}));
   const auto r = RunBrindlex({"tape.wav"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out,

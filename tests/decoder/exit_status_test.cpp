@@ -19,14 +19,14 @@ using testing_support::ProgramResult;
 using testing_support::ProgramStart;
 using testing_support::Record;
 using testing_support::Recording;
-using testing_support::WavSpec;
+using testing_support::WavFormat;
 using testing_support::WriteFile;
 
 class ExitStatusTest : public testing_support::ProgramTest {
  protected:
   void SetUp() override {
     Record("tape.wav", {disk_}, Recording{});
-    WriteFile("silence.wav", MakeWav(WavSpec{}, std::vector<uint8_t>(20000, 128)));
+    WriteFile("silence.wav", MakeWav(WavFormat{}, std::vector<uint8_t>(20000, 128)));
   }
   static bool Says(const ProgramResult& r, const std::string& line) {
     return ("\n" + r.out + r.err).find("\n" + line + "\n") != std::string::npos;
@@ -87,7 +87,7 @@ TEST_F(ExitStatusTest, EveryWayARunCanEndHasItsStatus) {
        2,
        "ERROR: Not 8, 16, 24 or 32 bit sample",
        [] {
-         WriteFile("deep.wav", MakeWav(WavSpec{1, 1, 44100, 12}, {}));
+         WriteFile("deep.wav", MakeWav(WavFormat{1, 1, 44100, 12}, {}));
        }},
       {"a log that cannot be created",
        {"-L:nodir/run.log", "tape.wav"},
@@ -151,7 +151,7 @@ TEST_F(ExitStatusTest, AFullDiskIsTheRunTimeErrorAndLeavesNoTemporaryImage) {
 
 TEST_F(ExitStatusTest, NamesKeepTheirCaseAndAnExactMatchWins) {
   // Beside tape.wav, a TAPE.WAV with nothing on it: tape.wav is the one read.
-  WriteFile("TAPE.WAV", MakeWav(WavSpec{}, std::vector<uint8_t>(20000, 128)));
+  WriteFile("TAPE.WAV", MakeWav(WavFormat{}, std::vector<uint8_t>(20000, 128)));
   const ProgramResult r = Decode({"-S:MyDisk", "-L:run.log", "tape.wav"});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(testing_support::ReadBytes("MyDisk.D64"), disk_);

@@ -21,20 +21,12 @@ using frontend_testing::BoxAnswers;
 using frontend_testing::Data;
 using frontend_testing::Le16;
 using frontend_testing::LoudTone;
+using frontend_testing::StartsWith;
 using frontend_testing::Window;
 
 namespace {
 
 constexpr int kWaitMs = 60000;  // a bound for a stuck device, not a measure
-
-bool StartsWith(const std::vector<uint8_t>& all, const std::vector<uint8_t>& head) {
-  return all.size() >= head.size() && std::equal(head.begin(), head.end(), all.begin());
-}
-
-// Feeds the capture device from raw 16-bit samples.
-void Feed(const Window& w, const std::vector<uint8_t>& raw) {
-  frontend_testing::Feed(w.dir.path() / "input.raw", raw);
-}
 
 std::vector<std::filesystem::path> RegularFiles(const std::filesystem::path& dir) {
   std::vector<std::filesystem::path> files;
@@ -55,7 +47,7 @@ class MediaTest : public QObject {
   void RecordAndStop() {
     Window w;
     const std::vector<uint8_t> fed = Le16(LoudTone());
-    Feed(w, fed);
+    w.Feed(fed);
     w.RecordUntil("new.wav", fed.size() / 2);
     QCOMPARE(w.Status(), QString("Recording"));
     QCOMPARE(w.Find<QLabel>("status")->palette().color(QPalette::Window), QColor(192, 0, 0));
@@ -95,7 +87,7 @@ class MediaTest : public QObject {
     const auto old = w.dir.path() / "old.wav";
     testing_support::WriteFile(old, std::string("the old recording"));
     const std::vector<uint8_t> fed = Le16(LoudTone());
-    Feed(w, fed);
+    w.Feed(fed);
     {
       BoxAnswers answers({QMessageBox::No});
       w.Find<QLineEdit>("soundName")->setText("old.wav");
@@ -116,7 +108,7 @@ class MediaTest : public QObject {
   void FailedSaveLosesNothing() {
     Window w;
     const std::vector<uint8_t> fed = Le16(LoudTone());
-    Feed(w, fed);
+    w.Feed(fed);
     BoxAnswers answers;
     w.RecordUntil("taken.wav", fed.size() / 2);
     // The name is taken by a folder while the recording goes on.
@@ -148,7 +140,7 @@ class MediaTest : public QObject {
   void LongestNameSaves() {
     Window w;
     const std::vector<uint8_t> fed = Le16(LoudTone());
-    Feed(w, fed);
+    w.Feed(fed);
     BoxAnswers answers;
     const QString name = QString(251, 'n') + ".wav";
     w.RecordUntil(name, fed.size() / 2);
@@ -162,7 +154,7 @@ class MediaTest : public QObject {
   void RecordRefusesWhatCannotTakeARecording() {
     Window w;
     std::filesystem::create_directory(w.dir.path() / "folder.wav");
-    Feed(w, Le16(LoudTone()));
+    w.Feed(Le16(LoudTone()));
     BoxAnswers answers;
     for (const char* name : {"folder.wav", "nowhere/a.wav"}) {
       w.Find<QLineEdit>("soundName")->setText(name);
@@ -179,7 +171,7 @@ class MediaTest : public QObject {
   void ARecordingIsSavedBeforeTheDeviceCloses() {
     Window w;
     const std::vector<uint8_t> fed = Le16(LoudTone());
-    Feed(w, fed);
+    w.Feed(fed);
     BoxAnswers answers;
     w.RecordUntil("kept.wav", fed.size() / 2);
     w.Call("ExtractClicked");
@@ -199,7 +191,7 @@ class MediaTest : public QObject {
     QVERIFY(answers.seen[0].text.size() > 30);
 
     // "Extract D64s" closes the device; Record opens it again.
-    Feed(w, Le16(LoudTone()));
+    w.Feed(Le16(LoudTone()));
     w.Call("ExtractClicked");
     QCOMPARE(w.Status(), QString("Not ready"));
     w.Find<QLineEdit>("soundName")->setText("a.wav");
@@ -257,7 +249,7 @@ class MediaTest : public QObject {
     Window w;
     frontend_testing::CaptureFourTimesFaster();
     const std::vector<int16_t> line = frontend_testing::ExampleLine(EXAMPLE_RECORDING);
-    Feed(w, Le16(line));
+    w.Feed(Le16(line));
     w.RecordUntil("tape.wav", line.size());
     w.Call("StopClicked");
     const auto result =

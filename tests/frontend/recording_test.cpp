@@ -32,20 +32,13 @@ using frontend_testing::BoxAnswers;
 using frontend_testing::Data;
 using frontend_testing::Le16;
 using frontend_testing::LoudTone;
+using frontend_testing::StartsWith;
 using frontend_testing::Window;
 namespace wm = wavedevice::wave_mode;
 
 namespace {
 
 constexpr int kWaitMs = 60000;  // a bound for a stuck device or program, not a measure
-
-void Feed(const Window& w, const std::vector<uint8_t>& raw) {
-  frontend_testing::Feed(w.dir.path() / "input.raw", raw);
-}
-
-bool StartsWith(const std::vector<uint8_t>& all, const std::vector<uint8_t>& head) {
-  return all.size() >= head.size() && std::equal(head.begin(), head.end(), all.begin());
-}
 
 // The data size a WAV file's header gives, as a reader sees it now.
 uint32_t HeaderDataSize(const std::string& path) {
@@ -76,7 +69,7 @@ class RecordingTest : public QObject {
     const std::vector<uint8_t> tape = Data(w.dir.path() / "tape.raw.wav");
     std::vector<uint8_t> fed = tape;
     fed.resize(tape.size() + 44100 * 2 * 600, 0);  // then silence, longer than the test
-    Feed(w, fed);
+    w.Feed(fed);
     w.RecordUntil("take1.wav", 1000);
     auto* disks_shown = w.Find<QLabel>("liveDisks");
     // The second disk's failure, said where it happened; the tape goes on.
@@ -98,7 +91,7 @@ class RecordingTest : public QObject {
   void RecordWhileRecordingDropsNothing() {
     Window w;
     const std::vector<uint8_t> fed = Le16(LoudTone());
-    Feed(w, fed);
+    w.Feed(fed);
     w.RecordUntil("tape.wav", fed.size() / 2);
     QCOMPARE(w.Status(), QString("Recording"));
     auto* record = w.Find<QPushButton>("record");
@@ -119,7 +112,7 @@ class RecordingTest : public QObject {
     Window w;
     const std::vector<uint8_t> fed = Le16(LoudTone());
     for (const char* name : {"tape1.wav", "tape2.wav"}) {
-      Feed(w, fed);
+      w.Feed(fed);
       w.RecordUntil(name, fed.size() / 2);
       w.Call("StopClicked");
       QVERIFY(StartsWith(Data(w.dir.path() / name), fed));
@@ -133,7 +126,7 @@ class RecordingTest : public QObject {
     QCOMPARE(answers.seen.size(), size_t{1});
     QVERIFY(answers.seen[0].text.contains("File not found"));
     QCOMPARE(w.device.Mode(), wm::kStopped);
-    Feed(w, fed);
+    w.Feed(fed);
     w.RecordUntil("new.wav", fed.size() / 2);
     w.Call("StopClicked");
     QVERIFY(StartsWith(Data(w.dir.path() / "new.wav"), fed));
@@ -157,7 +150,7 @@ class RecordingTest : public QObject {
     w.Call("StopClicked");
 
     const std::vector<uint8_t> fed = Le16(LoudTone());
-    Feed(w, fed);
+    w.Feed(fed);
     w.RecordUntil("fresh", fed.size() / 2);  // gets its .wav
     w.Call("StopClicked");
     QCOMPARE(files->SelectedName(), QString("fresh.wav"));
@@ -172,7 +165,7 @@ class RecordingTest : public QObject {
     Window w;
     testing_support::WriteFile(w.dir.path() / "old.wav", std::string("old"));
     const std::vector<uint8_t> fed = Le16(LoudTone());
-    Feed(w, fed);
+    w.Feed(fed);
     {
       BoxAnswers answers({QMessageBox::No});
       w.Find<QLineEdit>("soundName")->setText("old.wav");
@@ -213,7 +206,7 @@ class RecordingTest : public QObject {
       const auto tone = Le16(LoudTone());
       fed.insert(fed.end(), tone.begin(), tone.end());  // 8 seconds
     }
-    Feed(w, fed);
+    w.Feed(fed);
     frontend_testing::CaptureFourTimesFaster();
     w.RecordUntil("long.wav", fed.size() / 2);
     const std::string streaming = w.device.RecordingPath();
@@ -240,7 +233,7 @@ class RecordingTest : public QObject {
       const auto tone = Le16(LoudTone());
       fed.insert(fed.end(), tone.begin(), tone.end());
     }
-    Feed(w, fed);
+    w.Feed(fed);
     // The file may grow to 64 kB, as on a disk that is nearly full.
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit old{};
@@ -274,7 +267,7 @@ class RecordingTest : public QObject {
       const auto tone = Le16(LoudTone());
       fed.insert(fed.end(), tone.begin(), tone.end());
     }
-    Feed(w, fed);
+    w.Feed(fed);
     qunsetenv("SDL_DISKAUDIODELAY");
     emit w.Find<QComboBox>("inputDevice")->activated(0);  // listens again, to the new input
     auto* level = w.Find<frontend::LevelMeter>("level");
@@ -329,7 +322,7 @@ class RecordingTest : public QObject {
   void KilledRecordingIsOfferedBack() {
     Window w;
     const std::vector<int16_t> line = frontend_testing::ExampleLine(EXAMPLE_RECORDING);
-    Feed(w, Le16(line));
+    w.Feed(Le16(line));
     frontend_testing::CaptureFourTimesFaster();
     w.main->close();
     QProcess recorder;

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QtGlobal>
+#include <algorithm>
 
 #include "tests/support/temp_dir.h"
 
@@ -48,6 +49,10 @@ void Feed(const std::filesystem::path& file, const std::vector<uint8_t>& raw) {
 std::vector<uint8_t> Data(const std::filesystem::path& wav) {
   const std::vector<uint8_t> bytes = testing_support::ReadBytes(wav);
   return {bytes.begin() + std::min<size_t>(44, bytes.size()), bytes.end()};
+}
+
+bool StartsWith(const std::vector<uint8_t>& all, const std::vector<uint8_t>& head) {
+  return all.size() >= head.size() && std::equal(head.begin(), head.end(), all.begin());
 }
 
 }  // namespace frontend_testing

@@ -22,5 +22,7 @@ void CaptureFourTimesFaster();
 void Feed(const std::filesystem::path& file, const std::vector<uint8_t>& raw);
 // The data of a WAV file, its 44-byte header left out.
 std::vector<uint8_t> Data(const std::filesystem::path& wav);
+// Whether all begins with head: a recording with what was fed.
+bool StartsWith(const std::vector<uint8_t>& all, const std::vector<uint8_t>& head);
 
 }  // namespace frontend_testing

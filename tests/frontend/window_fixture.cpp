@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "frontend/directory_list_box.h"
+#include "tests/frontend/sound_input.h"
 
 namespace frontend_testing {
 
@@ -61,6 +62,10 @@ void Window::RecordUntil(const QString& name, size_t frames) {
   main->findChild<QPushButton*>("record")->click();
   QCOMPARE(device.Mode(), wavedevice::wave_mode::kRecording);
   QTRY_VERIFY_WITH_TIMEOUT(device.Frames() >= frames, kWaitMs);
+}
+
+void Window::Feed(const std::vector<uint8_t>& raw) const {
+  frontend_testing::Feed(dir.path() / "input.raw", raw);
 }
 
 QString Window::Status() {

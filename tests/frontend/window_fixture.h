@@ -68,6 +68,8 @@ struct Window {
   void RecordUntil(const QString& name, size_t frames);
   // The status label as the status timer leaves it.
   QString Status();
+  // Feeds the capture device from raw 16-bit samples from now on.
+  void Feed(const std::vector<uint8_t>& raw) const;
 
   testing_support::TempDir dir;
   std::string program_dir;

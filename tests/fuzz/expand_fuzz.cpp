@@ -30,15 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The input in three parts, each the start of a segment buffer (size bytes first).
   const size_t part = size / 3 + 1;
   uint32_t crc = 0;
-  int r = 2;
-  for (uint8_t segment = 0; segment < 3 && r == 2; ++segment) {
+  using decoder::Expansion;
+  Expansion r = Expansion::kMoreSegments;
+  for (uint8_t segment = 0; segment < 3 && r == Expansion::kMoreSegments; ++segment) {
     const size_t from = std::min(size, segment * part), to = std::min(size, from + part);
     std::copy(data + from, data + std::min(to, from + d.run.SegmentBuffer.size()),
               d.run.SegmentBuffer.begin());
     r = decoder::ExpandSegment(d, segment, crc);
   }
-  if (r == 1 && d.run.ImageByteCount != decoder::kImageSize) abort();
+  if (r == Expansion::kImageComplete && d.run.ImageByteCount != decoder::kImageSize) abort();
   if (d.run.ImageByteCount > decoder::kImageSize + 127) abort();
-  if (r == 1 && d.settings.NameFromLabel) std::filesystem::remove(d.settings.ImageName);
+  if (r == Expansion::kImageComplete && d.settings.NameFromLabel)
+    std::filesystem::remove(d.settings.ImageName);
   return 0;
 }

@@ -47,7 +47,7 @@ std::string ReadText(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::vector<uint8_t> MakeWav(const WavSpec& spec, const std::vector<uint8_t>& data) {
+std::vector<uint8_t> MakeWav(const WavFormat& wav, const std::vector<uint8_t>& data) {
   std::vector<uint8_t> out;
   auto tag = [&](const char* t) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(t[i]));
@@ -60,18 +60,18 @@ std::vector<uint8_t> MakeWav(const WavSpec& spec, const std::vector<uint8_t>& da
     u16(v & 0xFFFF);
     u16(v >> 16);
   };
-  const uint32_t extra = spec.format_chunk_size > 16 ? spec.format_chunk_size - 16 : 0;
+  const uint32_t extra = wav.format_chunk_size > 16 ? wav.format_chunk_size - 16 : 0;
   tag("RIFF");
   u32(36 + extra + static_cast<uint32_t>(data.size()));
   tag("WAVE");
   tag("fmt ");
-  u32(spec.format_chunk_size);
-  u16(spec.format);
-  u16(spec.channels);
-  u32(spec.rate);
-  u32(spec.rate * spec.channels * spec.bits / 8);
-  u16(spec.channels * spec.bits / 8);
-  u16(spec.bits);
+  u32(wav.format_chunk_size);
+  u16(wav.format);
+  u16(wav.channels);
+  u32(wav.rate);
+  u32(wav.rate * wav.channels * wav.bits / 8);
+  u16(wav.channels * wav.bits / 8);
+  u16(wav.bits);
   out.insert(out.end(), extra, 0);
   tag("data");
   u32(static_cast<uint32_t>(data.size()));

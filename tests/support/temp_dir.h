@@ -27,15 +27,15 @@ void WriteFile(const std::filesystem::path& path, const std::string& text);
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path);
 std::string ReadText(const std::filesystem::path& path);
 
-// A WAV file of the canonical 44-byte form around data; fields can be bent
-// for the error cases.
-struct WavSpec {
+// The format of a WAV file that MakeWav writes in the canonical 44-byte form
+// around data; fields can be bent for the error cases.
+struct WavFormat {
   uint16_t format = 1;
   uint16_t channels = 1;
   uint32_t rate = 44100;
   uint16_t bits = 8;
   uint32_t format_chunk_size = 16;
 };
-std::vector<uint8_t> MakeWav(const WavSpec& spec, const std::vector<uint8_t>& data);
+std::vector<uint8_t> MakeWav(const WavFormat& wav, const std::vector<uint8_t>& data);
 
 }  // namespace testing_support

@@ -10,7 +10,7 @@ namespace {
 
 using testing_support::MakeWav;
 using testing_support::TempDir;
-using testing_support::WavSpec;
+using testing_support::WavFormat;
 using testing_support::WriteFile;
 
 TEST(ChunkId, PacksTheTagWithTheFirstCharacterLowest) {
@@ -70,9 +70,9 @@ TEST(ParseWaveInfo, RefusesWhatIsNotAWavHeaderOfTheUsualForm) {
 }
 
 TEST(ParseWaveInfo, TakesTheBytesAfterALongerFormatChunkAsTheDataHeader) {
-  WavSpec spec;
-  spec.format_chunk_size = 18;
-  EXPECT_TRUE(Parse(MakeWav(spec, {})));
+  WavFormat wav;
+  wav.format_chunk_size = 18;
+  EXPECT_TRUE(Parse(MakeWav(wav, {})));
 }
 
 TEST(ReadWaveInfo, ReadsAFileOnlyForReading) {
@@ -85,6 +85,30 @@ TEST(ReadWaveInfo, ReadsAFileOnlyForReading) {
   EXPECT_EQ(info->rate, 22050u);
   EXPECT_FALSE(wave::ReadWaveInfo(h, "MISSING.WAV"));
   EXPECT_FALSE(wave::ReadWaveInfo(h, "."));
+}
+
+}  // namespace
+
+namespace {
+
+// The chunks of a recorder's file in order: a list chunk of odd size is
+// padded, and the walk ends where the file ends inside a chunk's head.
+TEST(ReadChunkHead, WalksTheChunksPastAnOddListChunkToTheEnd) {
+  std::vector<uint8_t> bytes = MakeWav({}, {1, 2, 3, 4});
+  const std::vector<uint8_t> list = {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};
+  bytes.insert(bytes.begin() + 36, list.begin(), list.end());
+  bytes.insert(bytes.end(), {'J', 'U', 'N'});
+  const wave::ReadAt read = wave::ReadFromBytes(bytes);
+  std::vector<std::pair<uint32_t, uint64_t>> seen;  // tag and body
+  uint64_t at = 12;
+  for (auto head = wave::ReadChunkHead(read, at); head; head = wave::ReadChunkHead(read, at)) {
+    seen.emplace_back(head->tag, head->body);
+    at = head->End();
+  }
+  EXPECT_EQ(seen, (std::vector<std::pair<uint32_t, uint64_t>>{{wave::ChunkId("fmt"), 20},
+                                                              {wave::ChunkId("LIST"), 44},
+                                                              {wave::ChunkId("data"), 56}}));
+  EXPECT_EQ(at, 60u);
 }
 
 }  // namespace

@@ -192,6 +192,60 @@ class Recorder {
 
 // ---- The machine ----
 
+class C64;
+
+// The KERNAL's entry points, served in C++ as the ROM does them, on the
+// machine's CPU, memory, drive, keyboard and screen; and the logical files
+// and channels it keeps.
+class Kernal {
+ public:
+  explicit Kernal(C64& c64);
+
+  // Serves the routine at the CPU's pc as its RTS (or RTI) would leave it;
+  // false for ROM that the model does not serve.
+  bool Serve();
+  // RESTOR: the RAM vectors as the ROM sets them.
+  void RestoreVectors();
+  size_t open_files() const { return files_.size(); }
+
+ private:
+  enum class Served : uint8_t { kReturn, kJumped, kWaiting, kUnknown };
+  Served Routine();
+  Served Open();
+  Served Close();
+  Served Checkin(bool output);
+  void Clrchn();
+  Served Chrin();
+  void Chrout(uint8_t c);
+  Served Interrupt();
+  void InterruptService();
+  Served Nmi();
+  Served Getin();
+  Served StopKey();
+  void Error(uint8_t error);
+  bool Serial(uint8_t device) const { return device >= 4; }
+  bool DrivePresent(uint8_t device) const;
+  void SetA(uint8_t value);
+  void SetCarry(bool set);
+  void AddCycles(uint64_t cycles);
+  std::string MemoryText(uint16_t address, size_t length) const;
+
+  C64& c64_;
+  mos6502::Cpu& cpu_;
+  std::vector<uint8_t>& ram_;
+  Drive1541& drive_;
+
+  struct File {
+    uint8_t device;
+    uint8_t secondary;
+  };
+  std::map<uint8_t, File> files_;  // by logical file number
+  std::string name_;
+  uint8_t logical_ = 0, device_ = 0, secondary_ = 0;
+  uint8_t input_device_ = 0, output_device_ = 3;
+  uint8_t input_secondary_ = 0, output_secondary_ = 0;
+};
+
 enum class Stop : uint8_t {
   kReturned,       // the program ended with RTS
   kWaitingForKey,  // it polls the keyboard, busy with nothing else, and no key is left to press
@@ -263,7 +317,7 @@ class C64 : public mos6502::Bus {
   uint8_t cpu_port() const { return port_; }
   bool interrupts_enabled() const { return (cpu_.p & mos6502::kInterrupt) == 0; }
   // The logical files the KERNAL holds open.
-  size_t open_files() const { return files_.size(); }
+  size_t open_files() const { return kernal_.open_files(); }
   // Cycles the video chip took from the CPU.
   uint64_t stolen_cycles() const { return video_.stolen; }
   // NMIs the CPU was sent: from CIA 2 or the RESTORE key.
@@ -274,6 +328,8 @@ class C64 : public mos6502::Bus {
   void Write(uint16_t address, uint8_t value) override;
 
  private:
+  friend class Kernal;
+
   // ---- Memory and the CPU port ----
   bool KernalVisible() const;
   bool IoVisible() const;
@@ -300,30 +356,6 @@ class C64 : public mos6502::Bus {
 
   // ---- The recorder's lines ----
   bool MotorLineOn() const;
-
-  // ---- The KERNAL ----
-  enum class Served : uint8_t { kReturn, kJumped, kWaiting, kUnknown };
-  bool Kernal();
-  Served KernalRoutine();
-  Served Open();
-  Served Close();
-  Served Checkin(bool output);
-  void Clrchn();
-  Served Chrin();
-  void Chrout(uint8_t c);
-  Served Interrupt();
-  void InterruptService();
-  Served KernalNmi();
-  void RestoreVectors();
-  Served Getin();
-  Served StopKey();
-  void KernalError(uint8_t error);
-  bool Serial(uint8_t device) const { return device >= 4; }
-  bool DrivePresent(uint8_t device) const { return device == 8 && drive_.present; }
-  void SetA(uint8_t value);
-  void SetCarry(bool set);
-  void AddCycles(uint64_t cycles);
-  std::string MemoryText(uint16_t address, size_t length) const;
 
   // ---- The screen ----
   void Print(uint8_t petscii);
@@ -373,16 +405,7 @@ class C64 : public mos6502::Bus {
   bool waiting_for_key_ = false;
   bool until_waiting_ = true;
 
-  // The KERNAL's files and channels.
-  struct File {
-    uint8_t device;
-    uint8_t secondary;
-  };
-  std::map<uint8_t, File> files_;  // by logical file number
-  std::string name_;
-  uint8_t logical_ = 0, device_ = 0, secondary_ = 0;
-  uint8_t input_device_ = 0, output_device_ = 3;
-  uint8_t input_secondary_ = 0, output_secondary_ = 0;
+  Kernal kernal_{*this};
 
   // The screen: 40 by 25 characters and the cursor.
   std::string printed_;

@@ -16,7 +16,6 @@ namespace c64sim {
 namespace {
 
 constexpr uint8_t kCommandChannel = 15;
-constexpr int kTracks = 35;
 
 // Job times, in clock cycles. Reading a sector waits half a turn of the disk
 // on average (300 rpm) and steps the head from track to track; a job that
@@ -150,11 +149,11 @@ void Drive1541::Execute(std::string command, uint64_t now) {
   uint64_t job = 0;
   if (command == "I" || command == "I0" || command == "I:0") {
     // The BAM is read from 18/0.
-    job = DiskFails(18, 0) || SectorFails(18, 0)
+    job = DiskFails(d64::kDirectoryTrack, 0) || SectorFails(d64::kDirectoryTrack, 0)
               ? (disk == Disk::kNone ? kEmptyDriveJob : kFailingJob)
               : kInitialise;
     if (job == kInitialise) SetError(0, " OK");
-    head_track_ = 18;
+    head_track_ = d64::kDirectoryTrack;
   } else if (command.rfind("U1", 0) == 0 || command.rfind("UA", 0) == 0) {
     job = BlockRead(std::string_view(command).substr(2));
   } else {
@@ -184,7 +183,7 @@ uint64_t Drive1541::BlockRead(std::string_view arguments) {
     SetError(70, "NO CHANNEL");
     return 0;
   }
-  if (track < 1 || track > kTracks || sector < 0 || sector >= d64::SectorsOnTrack(track)) {
+  if (track < 1 || track > d64::kTracks || sector < 0 || sector >= d64::SectorsOnTrack(track)) {
     SetError(66, "ILLEGAL TRACK OR SECTOR", track, sector);
     return 0;
   }

@@ -14,26 +14,34 @@ constexpr uint64_t kWaitPoll = 1000;  // cycles that pass while a routine waits 
 
 }  // namespace
 
-void C64::SetA(uint8_t value) {
+Kernal::Kernal(C64& c64) : c64_(c64), cpu_(c64.cpu_), ram_(c64.ram_), drive_(c64.drive_) {}
+
+bool Kernal::DrivePresent(uint8_t device) const {
+  return device == 8 && drive_.present;
+}
+
+void Kernal::SetA(uint8_t value) {
   cpu_.a = value;
   cpu_.p = static_cast<uint8_t>((cpu_.p & ~(mos6502::kZero | mos6502::kNegative)) |
                                 (value == 0 ? mos6502::kZero : 0) | (value & 0x80));
 }
 
-void C64::SetCarry(bool set) {
+void Kernal::SetCarry(bool set) {
   cpu_.p = static_cast<uint8_t>((cpu_.p & ~mos6502::kCarry) | (set ? mos6502::kCarry : 0));
 }
 
-void C64::AddCycles(uint64_t cycles) { cpu_.cycles += cycles; }
+void Kernal::AddCycles(uint64_t cycles) {
+  cpu_.cycles += cycles;
+}
 
-std::string C64::MemoryText(uint16_t address, size_t length) const {
+std::string Kernal::MemoryText(uint16_t address, size_t length) const {
   std::string text;
   for (size_t i = 0; i < length; ++i) text += static_cast<char>(ram_[(address + i) & 0xFFFF]);
   return text;
 }
 
-bool C64::Kernal() {
-  switch (KernalRoutine()) {
+bool Kernal::Serve() {
+  switch (Routine()) {
     case Served::kReturn:
       cpu_.ReturnFromSubroutine();
       return true;
@@ -41,7 +49,7 @@ bool C64::Kernal() {
       return true;
     case Served::kWaiting:  // time passes; pc stays, so the routine runs again
       AddCycles(kWaitPoll);
-      if (until_waiting_) waiting_for_key_ = true;
+      if (c64_.until_waiting_) c64_.waiting_for_key_ = true;
       return true;
     case Served::kUnknown:
       break;
@@ -49,7 +57,7 @@ bool C64::Kernal() {
   return false;
 }
 
-C64::Served C64::KernalRoutine() {
+Kernal::Served Kernal::Routine() {
   switch (cpu_.pc) {
     case 0xFF48:
       return Interrupt();
@@ -59,7 +67,7 @@ C64::Served C64::KernalRoutine() {
       AddCycles(7);
       return Served::kJumped;
     case 0xFE47:
-      return KernalNmi();
+      return Nmi();
     case 0xFF8A:  // RESTOR
       RestoreVectors();
       AddCycles(400);

@@ -28,26 +28,26 @@ constexpr uint64_t kScreenCharacter = 150;
 
 }  // namespace
 
-void C64::KernalError(uint8_t error) {
+void Kernal::Error(uint8_t error) {
   Clrchn();
   SetA(error);
   SetCarry(true);
 }
 
-C64::Served C64::Open() {
-  empty_key_reads_ = 0;  // busy with a device, not waiting for a key
+Kernal::Served Kernal::Open() {
+  c64_.empty_key_reads_ = 0;  // busy with a device, not waiting for a key
   AddCycles(100);
   if (logical_ == 0) {
-    KernalError(kNotInputFile);
+    Error(kNotInputFile);
     return Served::kReturn;
   }
   ram_[kStatus] = 0;
   if (files_.count(logical_) != 0) {
-    KernalError(kFileOpen);
+    Error(kFileOpen);
     return Served::kReturn;
   }
   if (files_.size() >= kMaxFiles) {
-    KernalError(kTooManyFiles);
+    Error(kTooManyFiles);
     return Served::kReturn;
   }
   const uint8_t secondary = secondary_ | 0x60;
@@ -61,7 +61,7 @@ C64::Served C64::Open() {
   AddCycles(kAttention);
   if (!DrivePresent(device_)) {
     ram_[kStatus] = kDeviceNotPresent;
-    KernalError(kNotPresent);
+    Error(kNotPresent);
     return Served::kReturn;
   }
   AddCycles(name_.size() * kSerialByte + kAttention);
@@ -70,8 +70,8 @@ C64::Served C64::Open() {
   return Served::kReturn;
 }
 
-C64::Served C64::Close() {
-  empty_key_reads_ = 0;
+Kernal::Served Kernal::Close() {
+  c64_.empty_key_reads_ = 0;
   AddCycles(100);
   SetCarry(false);
   auto it = files_.find(cpu_.a);
@@ -87,19 +87,19 @@ C64::Served C64::Close() {
   return Served::kReturn;
 }
 
-C64::Served C64::Checkin(bool output) {
-  empty_key_reads_ = 0;
+Kernal::Served Kernal::Checkin(bool output) {
+  c64_.empty_key_reads_ = 0;
   AddCycles(100);
   ram_[kStatus] = 0;
   auto it = files_.find(cpu_.x);
   if (it == files_.end()) {
-    KernalError(kFileNotOpen);
+    Error(kFileNotOpen);
     return Served::kReturn;
   }
   const File f = it->second;
   if (f.device == 1 || f.device == 2) return Served::kUnknown;  // tape and RS-232
   if (output && f.device == 0) {
-    KernalError(kNotOutputFile);
+    Error(kNotOutputFile);
     return Served::kReturn;
   }
   if (Serial(f.device)) {
@@ -107,7 +107,7 @@ C64::Served C64::Checkin(bool output) {
     cpu_.p &= ~mos6502::kInterrupt;
     if (!DrivePresent(f.device)) {
       ram_[kStatus] |= kDeviceNotPresent;
-      KernalError(kNotPresent);
+      Error(kNotPresent);
       return Served::kReturn;
     }
   }
@@ -118,7 +118,7 @@ C64::Served C64::Checkin(bool output) {
   return Served::kReturn;
 }
 
-void C64::Clrchn() {
+void Kernal::Clrchn() {
   AddCycles(40);
   if (Serial(output_device_)) {  // UNLISTEN: the drive carries out what it was sent
     AddCycles(kAttention);
@@ -135,22 +135,22 @@ void C64::Clrchn() {
   ram_[kInputDevice] = 0;
 }
 
-C64::Served C64::Chrin() {
-  empty_key_reads_ = 0;
+Kernal::Served Kernal::Chrin() {
+  c64_.empty_key_reads_ = 0;
   SetCarry(false);
   if (input_device_ == 0) {  // the screen editor's line input, echoed
-    if (line_.empty()) {
+    if (c64_.line_.empty()) {
       size_t end = 0;
-      while (end < keys_.size() && keys_[end] != 13) ++end;
-      if (end == keys_.size()) return Served::kWaiting;
+      while (end < c64_.keys_.size() && c64_.keys_[end] != 13) ++end;
+      if (end == c64_.keys_.size()) return Served::kWaiting;
       for (size_t i = 0; i <= end; ++i) {
-        line_ += static_cast<char>(keys_.front());
-        keys_.pop_front();
+        c64_.line_ += static_cast<char>(c64_.keys_.front());
+        c64_.keys_.pop_front();
       }
-      for (char c : line_) Print(static_cast<uint8_t>(c));
+      for (char c : c64_.line_) c64_.Print(static_cast<uint8_t>(c));
     }
-    SetA(static_cast<uint8_t>(line_.front()));
-    line_.erase(0, 1);
+    SetA(static_cast<uint8_t>(c64_.line_.front()));
+    c64_.line_.erase(0, 1);
     AddCycles(200);
     return Served::kReturn;
   }
@@ -184,14 +184,14 @@ C64::Served C64::Chrin() {
   return Served::kReturn;
 }
 
-void C64::Chrout(uint8_t c) {
+void Kernal::Chrout(uint8_t c) {
   SetCarry(false);
   if (!Serial(output_device_)) {
-    Print(c);
+    c64_.Print(c);
     AddCycles(kScreenCharacter);
     return;
   }
-  empty_key_reads_ = 0;
+  c64_.empty_key_reads_ = 0;
   AddCycles(kSerialByte);
   cpu_.p &= ~mos6502::kInterrupt;
   if (DrivePresent(output_device_)) {

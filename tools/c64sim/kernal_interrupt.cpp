@@ -38,7 +38,7 @@ void C64::PressRunStop() {
   run_stop_until_ = cpu_.cycles + kKeyHeld;
 }
 
-C64::Served C64::Interrupt() {
+Kernal::Served Kernal::Interrupt() {
   // PHA, TXA, PHA, TYA, PHA; then BRK or IRQ by the B bit of the pushed P.
   const uint8_t p = ram_[0x0100 + static_cast<uint8_t>(cpu_.s + 1)];
   ram_[0x0100 + cpu_.s--] = cpu_.a;
@@ -52,17 +52,17 @@ C64::Served C64::Interrupt() {
   return Served::kJumped;
 }
 
-void C64::InterruptService() {
+void Kernal::InterruptService() {
   // A key the user was waiting to press: down from this tick on.
   std::optional<uint8_t> pressed;
-  if (run_stop_pressed_) {
+  if (c64_.run_stop_pressed_) {
     pressed = kRunStop;
-    run_stop_pressed_ = false;
-  } else if (key_wanted_ && !keys_.empty()) {
-    pressed = keys_.front();
-    keys_.pop_front();
-    key_wanted_ = false;
-    if (*pressed == kRunStop) run_stop_until_ = cpu_.cycles + kKeyHeld;
+    c64_.run_stop_pressed_ = false;
+  } else if (c64_.key_wanted_ && !c64_.keys_.empty()) {
+    pressed = c64_.keys_.front();
+    c64_.keys_.pop_front();
+    c64_.key_wanted_ = false;
+    if (*pressed == kRunStop) c64_.run_stop_until_ = cpu_.cycles + kKeyHeld;
   }
 
   // The jiffy clock, and RUN/STOP as the keyboard shows it now.
@@ -71,15 +71,15 @@ void C64::InterruptService() {
   ram_[kJiffy] = static_cast<uint8_t>(jiffies >> 16);
   ram_[kJiffy + 1] = static_cast<uint8_t>(jiffies >> 8);
   ram_[kJiffy + 2] = static_cast<uint8_t>(jiffies);
-  ram_[kStopKey] = cpu_.cycles < run_stop_until_ ? 0x7F : 0xFF;
+  ram_[kStopKey] = cpu_.cycles < c64_.run_stop_until_ ? 0x7F : 0xFF;
 
   // The cassette motor.
-  const uint8_t port = port_;
-  if (recorder_.keys() == RecorderKeys::kNone) {
+  const uint8_t port = c64_.port_;
+  if (c64_.recorder_.keys() == RecorderKeys::kNone) {
     ram_[kInterlock] = 0;
-    Write(1, port | kMotorOff);
+    c64_.Write(1, port | kMotorOff);
   } else if (ram_[kInterlock] == 0) {
-    Write(1, port & 0x1F);
+    c64_.Write(1, port & 0x1F);
   }
 
   // The keyboard scan: the key into the buffer.
@@ -88,13 +88,13 @@ void C64::InterruptService() {
   }
 
   // LDA $DC0D: the timer's interrupt acknowledged.
-  cia_.flags = 0;
+  c64_.cia_.flags = 0;
   cpu_.irq_line = false;
-  cia_.column = 0x7F;
+  c64_.cia_.column = 0x7F;
   AddCycles(380);
 }
 
-void C64::RestoreVectors() {
+void Kernal::RestoreVectors() {
   // IRQ, BRK, NMI, OPEN, CLOSE, CHKIN, CHKOUT, CLRCHN, CHRIN, CHROUT, STOP,
   // GETIN, CLALL, the monitor's, LOAD, SAVE: the ROM's table at $FD30.
   constexpr std::array<uint16_t, 16> kVectors = {0xEA31, 0xFE66, 0xFE47, 0xF34A, 0xF291, 0xF20E,
@@ -106,21 +106,21 @@ void C64::RestoreVectors() {
   }
 }
 
-C64::Served C64::KernalNmi() {
+Kernal::Served Kernal::Nmi() {
   // All of CIA 2's interrupts off and the one that came acknowledged, then
   // those the RS-232 routines use (their enables at $02A1) on again; a CIA 2
   // source left on by another program stays off. RUN/STOP held with RESTORE
   // is BASIC's warm start, which the model does not serve.
-  WriteCia2(0xDD0D, 0x7F);
-  const uint8_t icr = ReadCia2(0xDD0D);
-  if ((icr & 0x80) == 0 && cpu_.cycles < run_stop_until_) return Served::kUnknown;
-  WriteCia2(0xDD0D, ram_[0x02A1]);
+  c64_.WriteCia2(0xDD0D, 0x7F);
+  const uint8_t icr = c64_.ReadCia2(0xDD0D);
+  if ((icr & 0x80) == 0 && cpu_.cycles < c64_.run_stop_until_) return Served::kUnknown;
+  c64_.WriteCia2(0xDD0D, ram_[0x02A1]);
   AddCycles(60);
   cpu_.ReturnFromInterrupt();
   return Served::kJumped;
 }
 
-C64::Served C64::Getin() {
+Kernal::Served Kernal::Getin() {
   AddCycles(150);
   SetCarry(false);
   const uint8_t count = ram_[kKeyCount];
@@ -128,24 +128,24 @@ C64::Served C64::Getin() {
     SetA(ram_[kKeyBuffer]);
     for (uint8_t i = 1; i < count; ++i) ram_[kKeyBuffer + i - 1] = ram_[kKeyBuffer + i];
     ram_[kKeyCount] = count - 1;
-    empty_key_reads_ = 0;
+    c64_.empty_key_reads_ = 0;
     cpu_.p &= ~mos6502::kInterrupt;
     return Served::kReturn;
   }
   SetA(0);
   // Polls close together, and nothing else done between: waiting for a key.
-  if (cpu_.cycles - last_empty_key_read_ > kPollGap) empty_key_reads_ = 0;
-  last_empty_key_read_ = cpu_.cycles;
-  if (!keys_.empty()) {
-    key_wanted_ = true;
-  } else if (++empty_key_reads_ >= kKeyboardPolls && until_waiting_) {
-    empty_key_reads_ = 0;
-    waiting_for_key_ = true;
+  if (cpu_.cycles - c64_.last_empty_key_read_ > kPollGap) c64_.empty_key_reads_ = 0;
+  c64_.last_empty_key_read_ = cpu_.cycles;
+  if (!c64_.keys_.empty()) {
+    c64_.key_wanted_ = true;
+  } else if (++c64_.empty_key_reads_ >= kKeyboardPolls && c64_.until_waiting_) {
+    c64_.empty_key_reads_ = 0;
+    c64_.waiting_for_key_ = true;
   }
   return Served::kReturn;
 }
 
-C64::Served C64::StopKey() {
+Kernal::Served Kernal::StopKey() {
   // Z set when RUN/STOP was down at the last interrupt; then the channels
   // are cleared and the keyboard buffer emptied.
   AddCycles(20);

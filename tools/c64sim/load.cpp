@@ -43,7 +43,7 @@ std::string C64::LoadTap(std::span<const uint8_t> tap) {
   // LOAD plays the tape through: the time it takes.
   uint64_t cycles = 0;
   for (size_t i = c64tape::kTapHeaderSize; i < tap.size(); ++i) cycles += tap[i] * 8u;
-  AddCycles(cycles);
+  cpu_.cycles += cycles;
 
   size_t at = 0;
   const c64tape::BlockCopy* header = GoodCopy(copies, at);

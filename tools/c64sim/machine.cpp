@@ -24,7 +24,7 @@ void Word(std::vector<uint8_t>& ram, uint16_t at, uint16_t value) {
 C64::C64(Drive1541& drive) : cpu_(*this), drive_(drive) {
   // The KERNAL's RAM vectors, BASIC's program start, the default channels,
   // the keyboard buffer's size, no key pressed.
-  RestoreVectors();
+  kernal_.RestoreVectors();
   Word(ram_, 0x2B, 0x0801);
   Word(ram_, 0x2D, 0x0803);
   ram_[0x99] = 0;
@@ -125,7 +125,7 @@ Stop C64::Continue(uint64_t max_cycles, bool until_waiting) {
     // The tape's end.
     if (cpu_.cycles >= recorder_.tape_end_cycle()) SetRecorderKeys(RecorderKeys::kNone);
     if (cpu_.pc >= 0xE000 && KernalVisible()) {
-      if (!Kernal()) return Stop::kUnknownRom;
+      if (!kernal_.Serve()) return Stop::kUnknownRom;
       if (waiting_for_key_) {
         waiting_for_key_ = false;
         return Stop::kWaitingForKey;

@@ -10,18 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/d64_layout.h"
+
 namespace d64 {
 
-constexpr int kTracks = 35;
-constexpr int kSectors = 683;
-constexpr size_t kSectorSize = 256;
-constexpr size_t kImageSize = kSectors * kSectorSize;  // 174848
-constexpr int kDirectoryTrack = 18;
-// The disk label: 16 name characters, 2 filler bytes, the 2-character id,
-// 1 filler byte and the 2-character format marker.
-constexpr size_t kLabelOffset = 91536;
-constexpr size_t kLabelSize = 23;
-constexpr uint8_t kFiller = 0xA0;
 constexpr uint8_t kPrgFile = 0x82;
 
 // Sectors on track 1 to 35: 21, 19, 18 or 17 by zone.

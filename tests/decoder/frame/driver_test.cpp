@@ -29,8 +29,8 @@ class DriverTest : public ::testing::Test {
     };
     stages_.AssessSound = [this] { calls_.push_back("AssessSound"); };
     stages_.DeriveThresholds = [this] { calls_.push_back("DeriveThresholds"); };
-    stages_.FindSync = [this](uint8_t type) {
-      return Next(syncs_, "FindSync " + std::to_string(type), "sync lost");
+    stages_.FindSync = [this](decoder::SyncType type) {
+      return Next(syncs_, "FindSync " + std::to_string(static_cast<int>(type)), "sync lost");
     };
     stages_.ReadHeader = [this] {
       return Next(headers_, "ReadHeader", "Error whilst reading header");
@@ -50,7 +50,7 @@ class DriverTest : public ::testing::Test {
       const int r = expansions_.empty() ? 2 : expansions_.front();
       if (!expansions_.empty()) expansions_.pop_front();
       if (r == 1) crc = 0xC0FFEE;
-      return r;
+      return static_cast<decoder::Expansion>(r);
     };
     stages_.CheckImageCrc = [this](uint32_t crc) {
       calls_.push_back("CheckImageCrc " + std::to_string(crc));
@@ -411,7 +411,7 @@ TEST(DriverScreen, DrawsLightBlueOnDarkBlueAndClearsAtTheEnd) {
   decoder::Stages stages;
   stages.AssessSound = stages.DeriveThresholds = [] {};
   mh.host.interactive = true;  // somebody reads the screen
-  stages.FindSync = [&](uint8_t) {
+  stages.FindSync = [&](decoder::SyncType) {
     // What the screen shows while the recording is read.
     EXPECT_EQ(mh.screen.ColourRegister(0), (platform::Rgb6{0, 3, 38}));
     EXPECT_EQ(mh.screen.TextAttr() & 0x0F, 9);

@@ -99,6 +99,26 @@ TEST(Reader, AMissingFileDoesNotOpen) {
 
 namespace {
 
+// A mark taken inside a block and one on a block's edge: back at either, the
+// reader delivers the byte that was next and counts on from where it was.
+TEST(Reader, ReturnsToAMarkAcrossAnotherFile) {
+  TempDir dir;
+  const std::vector<uint8_t> bytes = Pattern(3 * decoder::Reader::ReadBufferSize);
+  WriteFile("sound.raw", bytes);
+  for (const size_t before : {size_t{1000}, size_t{decoder::Reader::ReadBufferSize}}) {
+    decoder::Reader r;
+    ASSERT_TRUE(decoder::OpenReader(r, "SOUND.RAW"));
+    for (size_t i = 0; i < before; ++i) decoder::ReadByte(r);
+    const decoder::ReaderMark mark = decoder::Mark(r);
+    for (int i = 0; i < 20000; ++i) decoder::ReadByte(r);
+    decoder::CloseReader(r);
+    ASSERT_TRUE(decoder::OpenReader(r, "SOUND.RAW"));
+    decoder::Return(r, mark);
+    EXPECT_EQ(decoder::ReadByte(r), bytes[before]) << before;
+    EXPECT_EQ(r.BytesRead, static_cast<int64_t>(before + 1)) << before;
+  }
+}
+
 // A recording coming through a pipe, read as standard input is: through the
 // spool, kept while the reader reads the finished image in between.
 TEST(Reader, ReadsAStreamAsAFileAcrossTheImageCheck) {
@@ -110,18 +130,18 @@ TEST(Reader, ReadsAStreamAsAFileAcrossTheImageCheck) {
   close(fds[1]);
   decoder::Reader r;
   int error = -1;
-  r.spool = platform::Spool::Open(fds[0], ".", error);
+  r.Spool = platform::Spool::Open(fds[0], ".", error);
   ASSERT_TRUE(decoder::OpenReader(r, decoder::kStandardInput));
   EXPECT_EQ(decoder::SoundHead(r, 44), std::vector<uint8_t>(bytes.begin(), bytes.begin() + 44));
   for (size_t i = 0; i < 20000; ++i) ASSERT_EQ(decoder::ReadByte(r), bytes[i]) << i;
-  const int64_t resume_at = r.position - r.BytesLeft;
+  const decoder::ReaderMark resume_at = decoder::Mark(r);
   decoder::CloseReader(r);
   WriteFile("image.raw", Pattern(10));
   ASSERT_TRUE(decoder::OpenReader(r, "IMAGE.RAW"));
   while (!r.SoundEnded) decoder::ReadByte(r);
   decoder::CloseReader(r);
   ASSERT_TRUE(decoder::OpenReader(r, decoder::kStandardInput));
-  decoder::SeekSound(r, resume_at);
+  decoder::Return(r, resume_at);
   for (size_t i = 20000; i < bytes.size(); ++i) {
     ASSERT_FALSE(r.SoundEnded) << i;
     ASSERT_EQ(decoder::ReadByte(r), bytes[i]) << i;

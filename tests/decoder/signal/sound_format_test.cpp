@@ -10,7 +10,7 @@ using testing_support::MakeWav;
 using testing_support::MemoryHost;
 using testing_support::ReadText;
 using testing_support::TempDir;
-using testing_support::WavSpec;
+using testing_support::WavFormat;
 using testing_support::WriteFile;
 using Lines = std::vector<std::string>;
 
@@ -25,7 +25,7 @@ struct Case {
 
 std::vector<uint8_t> Wav(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits,
                          uint32_t format_chunk_size = 16) {
-  return MakeWav(WavSpec{format, channels, rate, bits, format_chunk_size}, {128, 128, 128, 128});
+  return MakeWav(WavFormat{format, channels, rate, bits, format_chunk_size}, {128, 128, 128, 128});
 }
 
 TEST(CheckSoundFormat, ReportsTheFormatAndRefusesWhatItCannotRead) {

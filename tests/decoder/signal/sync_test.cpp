@@ -29,7 +29,7 @@ class SyncTest : public RecordingTest, public ::testing::Test {
 TEST_F(SyncTest, FindsTheMarkOfItsTypeAndAlignsTheByteAfterIt) {
   OpenLog();
   LoadBytes(Mark(2));
-  ASSERT_TRUE(decoder::FindSync(d, det, 2));
+  ASSERT_TRUE(decoder::FindSync(d, det, decoder::SyncType::kHeader));
   EXPECT_TRUE(d.run.SyncSeen);
   EXPECT_EQ(d.run.ErrorText, "End of file");
   EXPECT_EQ(Log(), "SYNC type 2 found at " + std::to_string(d.run.SamplePosition) + "\r\n");
@@ -38,13 +38,13 @@ TEST_F(SyncTest, FindsTheMarkOfItsTypeAndAlignsTheByteAfterIt) {
 
 TEST_F(SyncTest, AMarkOfTheOtherTypeIsNotFound) {
   LoadBytes(Mark(0));
-  EXPECT_FALSE(decoder::FindSync(d, det, 2));
+  EXPECT_FALSE(decoder::FindSync(d, det, decoder::SyncType::kHeader));
   EXPECT_TRUE(d.reader.SoundEnded);
   EXPECT_EQ(d.run.ErrorText, "End of file");
   EXPECT_FALSE(d.run.SyncSeen);
   decoder::CloseReader(d.reader);
   LoadBytes(Mark(0));
-  EXPECT_TRUE(decoder::FindSync(d, det, 0));
+  EXPECT_TRUE(decoder::FindSync(d, det, decoder::SyncType::kData));
 }
 
 TEST_F(SyncTest, AMarkWithOneWrongBitIsPassedOver) {
@@ -54,7 +54,7 @@ TEST_F(SyncTest, AMarkWithOneWrongBitIsPassedOver) {
   bytes.insert(bytes.end(), 4, 0);
   bytes.insert(bytes.end(), good.begin(), good.end());
   LoadBytes(bytes);
-  ASSERT_TRUE(decoder::FindSync(d, det, 2));
+  ASSERT_TRUE(decoder::FindSync(d, det, decoder::SyncType::kHeader));
   EXPECT_EQ(decoder::ReadTapeByte(d, det), 0xA5);
 }
 
@@ -62,7 +62,7 @@ TEST_F(SyncTest, AStopEndsTheSearchAndKeepsItsMessage) {
   LoadBytes(Mark(2));
   d.run.StopRequested = true;
   d.run.ErrorText = "User interrupt";
-  EXPECT_FALSE(decoder::FindSync(d, det, 2));
+  EXPECT_FALSE(decoder::FindSync(d, det, decoder::SyncType::kHeader));
   EXPECT_EQ(d.run.ErrorText, "User interrupt");
 }
 
@@ -70,7 +70,7 @@ TEST_F(SyncTest, AMarkEndingWithTheRecordingIsNotFound) {
   Wave w;
   w.Bits(std::vector<int>(100, 0)).Bytes(Mark(2));
   Load(w);
-  EXPECT_FALSE(decoder::FindSync(d, det, 2));
+  EXPECT_FALSE(decoder::FindSync(d, det, decoder::SyncType::kHeader));
   EXPECT_EQ(d.run.ErrorText, "End of file");
 }
 

@@ -8,6 +8,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using decoder::Expansion;
 using testing_support::ReadBytes;
 using testing_support::RecordingTest;
 
@@ -18,7 +19,7 @@ class ExpandTest : public RecordingTest, public ::testing::Test {
     EXPECT_EQ(d.run.ImageFile.Create("IMAGE.D64"), 0);
     d.run.ImageFileOpen = true;
   }
-  int Expand(const std::vector<uint8_t>& data, uint8_t segment = 0) {
+  Expansion Expand(const std::vector<uint8_t>& data, uint8_t segment = 0) {
     std::vector<uint8_t>& b = d.run.SegmentBuffer;
     b[0] = static_cast<uint8_t>(data.size() & 0xFF);
     b[1] = static_cast<uint8_t>(data.size() >> 8);
@@ -27,10 +28,10 @@ class ExpandTest : public RecordingTest, public ::testing::Test {
   }
   // A whole disk's packets in segments of whole packets, with the CRC's
   // bytes after the last; the last segment's result.
-  int ExpandDisk(const std::vector<uint8_t>& packets) {
+  Expansion ExpandDisk(const std::vector<uint8_t>& packets) {
     size_t at = 0;
-    int r = 2;
-    for (uint8_t segment = 0; r == 2; ++segment) {
+    Expansion r = Expansion::kMoreSegments;
+    for (uint8_t segment = 0; r == Expansion::kMoreSegments; ++segment) {
       const size_t n = std::min<size_t>(packets.size() - at, 60000 / 128 * 128);
       std::vector<uint8_t> part(packets.begin() + at, packets.begin() + at + n);
       at += n;
@@ -57,19 +58,20 @@ std::vector<uint8_t> Runs(uint32_t n, uint8_t v) {
 }
 
 TEST_F(ExpandTest, RunsAndLiterals) {
-  EXPECT_EQ(Expand({0x83, 0x41, 0x02, 0x42, 0x43}), 2);
+  EXPECT_EQ(Expand({0x83, 0x41, 0x02, 0x42, 0x43}), Expansion::kMoreSegments);
   EXPECT_EQ(d.run.ImageByteCount, 5u);
-  EXPECT_EQ(Expand({0x80, 0x55, 0x00, 0x05, 0x41, 0x42, 0x43, 0x44, 0x45}), 2);
+  EXPECT_EQ(Expand({0x80, 0x55, 0x00, 0x05, 0x41, 0x42, 0x43, 0x44, 0x45}),
+            Expansion::kMoreSegments);
   EXPECT_EQ(Image(),
             (std::vector<uint8_t>{0x41, 0x41, 0x41, 0x42, 0x43, 0x41, 0x42, 0x43, 0x44, 0x45}));
 }
 
 TEST_F(ExpandTest, ThreeSegmentsMakeTheImageAndTheCrcFollowsTheLastPacket) {
-  EXPECT_EQ(Expand(Runs(60000, 1), 0), 2);
-  EXPECT_EQ(Expand(Runs(60000, 2), 1), 2);
+  EXPECT_EQ(Expand(Runs(60000, 1), 0), Expansion::kMoreSegments);
+  EXPECT_EQ(Expand(Runs(60000, 2), 1), Expansion::kMoreSegments);
   std::vector<uint8_t> last = Runs(54848, 3);
   last.insert(last.end(), {0x11, 0x22, 0x33, 0x44});
-  EXPECT_EQ(Expand(last, 2), 1);
+  EXPECT_EQ(Expand(last, 2), Expansion::kImageComplete);
   EXPECT_EQ(crc, 0x11223344u);
   const std::vector<uint8_t> image = Image();
   ASSERT_EQ(image.size(), decoder::kImageSize);
@@ -81,20 +83,20 @@ TEST_F(ExpandTest, ThreeSegmentsMakeTheImageAndTheCrcFollowsTheLastPacket) {
 TEST_F(ExpandTest, OneSegmentCanHoldTheWholeImage) {
   std::vector<uint8_t> data = Runs(decoder::kImageSize, 0);
   data.insert(data.end(), 4, 0);
-  EXPECT_EQ(Expand(data), 1);
+  EXPECT_EQ(Expand(data), Expansion::kImageComplete);
   EXPECT_EQ(crc, 0u);
 }
 
 TEST_F(ExpandTest, APacketThatCrossesTheEndIsWrittenWholeAndFails) {
   d.run.ImageByteCount = 174840;
-  EXPECT_EQ(Expand({0x8A, 0x00}), 3);
+  EXPECT_EQ(Expand({0x8A, 0x00}), Expansion::kTooLong);
   EXPECT_EQ(d.run.ImageByteCount, 174850u);
 }
 
 TEST_F(ExpandTest, APacketCutOffByTheSegmentsEndStopsThere) {
   // A damaged segment whose check byte still matched.
   d.run.SegmentBuffer[5] = 0x99;  // left from an earlier segment
-  EXPECT_EQ(Expand({0x05, 0x41, 0x42}), 2);
+  EXPECT_EQ(Expand({0x05, 0x41, 0x42}), Expansion::kMoreSegments);
   EXPECT_EQ(Image(), (std::vector<uint8_t>{0x41, 0x42}));
 }
 
@@ -162,9 +164,9 @@ TEST_F(ExpandTest, LabelNamingGivesTheImageItsDisksName) {
       std::copy(packets.begin() + from, packets.begin() + to, b.begin() + 2);
       return decoder::ExpandSegment(t.d, segment, crc);
     };
-    EXPECT_EQ(expand(0, third, 0), 2);
-    EXPECT_EQ(expand(third, 2 * third, 1), 2);
-    EXPECT_EQ(expand(2 * third, packets.size(), 2), 1);
+    EXPECT_EQ(expand(0, third, 0), Expansion::kMoreSegments);
+    EXPECT_EQ(expand(third, 2 * third, 1), Expansion::kMoreSegments);
+    EXPECT_EQ(expand(2 * third, packets.size(), 2), Expansion::kImageComplete);
     EXPECT_EQ(t.d.settings.ImageName, c.file);
     EXPECT_FALSE(t.d.run.ImageFileOpen);
     EXPECT_TRUE(fs::exists(c.file)) << c.file;
@@ -183,7 +185,7 @@ TEST_F(ExpandTest, LabelNamingKeepsAnImageTheRunMadeUnderThatName) {
   testing_support::WriteFile("DEMOS_2.D64", std::string("also this run's"));
   decoder::RememberImage(d, "DEMOS_2.D64");
   const std::vector<uint8_t> packets = LabelledImage("DEMOS");
-  EXPECT_EQ(ExpandDisk(packets), 1);
+  EXPECT_EQ(ExpandDisk(packets), Expansion::kImageComplete);
   EXPECT_EQ(d.settings.ImageName, "DEMOS_3.D64");
   EXPECT_EQ(testing_support::ReadText("DEMOS.D64"), "first disk");
   EXPECT_EQ(testing_support::ReadText("DEMOS_2.D64"), "also this run's");
@@ -194,7 +196,7 @@ TEST_F(ExpandTest, LabelNamingReplacesAnOlderImageOfThatName) {
   testing_support::WriteFile("DEMOS.D64", std::string("old"));
   d.settings.NameFromLabel = true;
   const std::vector<uint8_t> packets = LabelledImage("DEMOS");
-  EXPECT_EQ(ExpandDisk(packets), 1);
+  EXPECT_EQ(ExpandDisk(packets), Expansion::kImageComplete);
   EXPECT_EQ(fs::file_size("DEMOS.D64"), decoder::kImageSize);
   EXPECT_FALSE(fs::exists("IMAGE.D64"));
 }

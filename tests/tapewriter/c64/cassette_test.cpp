@@ -83,13 +83,33 @@ TEST(Cassette, ARewoundCassetteKeepsTheFirstSegment) {
   EXPECT_EQ(testing_support::ReadBytes("DISK.D64"), disk);
 }
 
-TEST(Cassette, TheEndOfTheTapeIsSaidAndTheDiskWrittenAgainOnTheNextSide) {
+// A cassette that ends in the second segment of the disk, the copy begun.
+class TapeEnd : public testing::Test {
+ protected:
+  TapeEnd() { m.c64.TypeKeys(" "); }
+
+  static c64run::Setup ShortTape() {
+    c64run::Setup setup;
+    setup.tape_seconds = 25.0;
+    return setup;
+  }
+
+  // Both sides recorded one after the other, decoded: the copy cut by the
+  // end of the tape is a disk that failed (status 1), the next one comes out
+  // whole. Returns brindlex's output.
+  std::string ExpectTheDiskFromTheNextSide() {
+    const std::string out = testing_support::Decode(m.c64, testing_support::Playback(), {"-I"}, 1);
+    EXPECT_NE(out.find("CRC checksum OK!"), std::string::npos) << out;
+    EXPECT_EQ(testing_support::ReadBytes("GAMES_DI.D64"), disk);
+    return out;
+  }
+
   testing_support::TempDir dir;
   const Image disk = d64::SmallRealDisk();
-  c64run::Setup setup;
-  setup.tape_seconds = 25.0;  // ends in segment 2
-  Machine m(disk, setup);
-  m.c64.TypeKeys(" ");
+  Machine m{disk, ShortTape()};
+};
+
+TEST_F(TapeEnd, IsSaidAndTheDiskWrittenAgainOnTheNextSide) {
   ASSERT_TRUE(testing_support::RunUntil(m, [&] { return Printed(m, "THE TAPE ENDED"); }))
       << m.c64.printed();
   EXPECT_TRUE(Printed(m,
@@ -103,26 +123,16 @@ TEST(Cassette, TheEndOfTheTapeIsSaidAndTheDiskWrittenAgainOnTheNextSide) {
   m.c64.SetRecorderKeys(c64sim::RecorderKeys::kRecordAndPlay);
   ASSERT_EQ(m.c64.Continue(testing_support::kDiskCycles), Stop::kWaitingForKey);
   EXPECT_EQ(m.drive.block_reads(), 683 + 456);
-  // Both sides recorded one after the other: the disk comes out whole once,
-  // after the cut one failed.
-  const std::string out =
-      testing_support::Decode(m.c64, testing_support::Playback(), {"-I"}, 1);
-  EXPECT_NE(out.find("CRC checksum OK!"), std::string::npos) << out;
+  // The disk comes out whole once, after the cut one failed.
+  const std::string out = ExpectTheDiskFromTheNextSide();
   EXPECT_NE(out.find("1 Disk Images extracted"), std::string::npos) << out;
-  EXPECT_EQ(testing_support::ReadBytes("GAMES_DI.D64"), disk);
 }
 
 // The keys come up at the end of the tape while a segment is written, and the
 // cassette is turned and RECORD and PLAY pressed again before the segment is
 // over: the segment is cut all the same. The program says so, asks for STOP
 // (a key is down) and writes the disk again on the new side.
-TEST(Cassette, KeysUpAndDownAgainInsideASegmentAreTheEndOfTheTape) {
-  testing_support::TempDir dir;
-  const Image disk = d64::SmallRealDisk();
-  c64run::Setup setup;
-  setup.tape_seconds = 25.0;  // ends in segment 2
-  Machine m(disk, setup);
-  m.c64.TypeKeys(" ");
+TEST_F(TapeEnd, KeysUpAndDownAgainInsideASegmentAreTheEndOfTheTape) {
   while (m.c64.recorder_keys() != c64sim::RecorderKeys::kNone) {
     ASSERT_EQ(m.c64.Continue(kSecond / 20, false), Stop::kCycleLimit);
   }
@@ -145,11 +155,7 @@ TEST(Cassette, KeysUpAndDownAgainInsideASegmentAreTheEndOfTheTape) {
   m.c64.SetRecorderKeys(c64sim::RecorderKeys::kRecordAndPlay);
   ASSERT_EQ(m.c64.Continue(testing_support::kDiskCycles), Stop::kWaitingForKey);
   EXPECT_TRUE(Printed(m, "DISK DONE.")) << m.c64.printed();
-  // The copy cut by the end of the tape is a disk that failed: status 1.
-  const std::string out =
-      testing_support::Decode(m.c64, testing_support::Playback(), {"-I"}, 1);
-  EXPECT_NE(out.find("CRC checksum OK!"), std::string::npos) << out;
-  EXPECT_EQ(testing_support::ReadBytes("GAMES_DI.D64"), disk);
+  ExpectTheDiskFromTheNextSide();
 }
 
 }  // namespace

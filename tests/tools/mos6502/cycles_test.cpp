@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -18,7 +19,7 @@ constexpr uint8_t kAll =
     mos6502::kNegative | mos6502::kOverflow | mos6502::kZero | mos6502::kCarry | mos6502::kUnused;
 
 struct Timing {
-  const char* what;
+  std::string what;
   std::vector<uint8_t> code;
   int cycles;
   uint8_t x = 0;
@@ -30,19 +31,10 @@ struct Timing {
 
 // Operands: zero page $10; absolute $2000, or $20FF to cross a page with an
 // index of 1; the pointer at $80, which holds $20FF. S is $FD, memory zero.
-const Timing kTimings[] = {
+// The instructions that share their modes and cycles with others are added
+// by Timings() below.
+const Timing kSingleTimings[] = {
     // clang-format off
-    {"LDA #", {0xA9, 0x01}, 2},
-    {"LDA zp", {0xA5, 0x10}, 3},
-    {"LDA zp,X", {0xB5, 0x10}, 4, 1},
-    {"LDA abs", {0xAD, 0x00, 0x20}, 4},
-    {"LDA abs,X", {0xBD, 0x00, 0x20}, 4, 1},
-    {"LDA abs,X across a page", {0xBD, 0xFF, 0x20}, 5, 1},
-    {"LDA abs,Y", {0xB9, 0x00, 0x20}, 4, 0, 1},
-    {"LDA abs,Y across a page", {0xB9, 0xFF, 0x20}, 5, 0, 1},
-    {"LDA (zp,X)", {0xA1, 0x80}, 6},
-    {"LDA (zp),Y", {0xB1, 0x80}, 5},
-    {"LDA (zp),Y across a page", {0xB1, 0x80}, 6, 0, 1},
     {"LDX #", {0xA2, 0x01}, 2},
     {"LDX zp", {0xA6, 0x10}, 3},
     {"LDX zp,Y", {0xB6, 0x10}, 4, 0, 1},
@@ -55,72 +47,6 @@ const Timing kTimings[] = {
     {"LDY abs", {0xAC, 0x00, 0x20}, 4},
     {"LDY abs,X", {0xBC, 0x00, 0x20}, 4, 1},
     {"LDY abs,X across a page", {0xBC, 0xFF, 0x20}, 5, 1},
-    {"ORA #", {0x09, 0x01}, 2},
-    {"ORA zp", {0x05, 0x10}, 3},
-    {"ORA zp,X", {0x15, 0x10}, 4, 1},
-    {"ORA abs", {0x0D, 0x00, 0x20}, 4},
-    {"ORA abs,X", {0x1D, 0x00, 0x20}, 4, 1},
-    {"ORA abs,X across a page", {0x1D, 0xFF, 0x20}, 5, 1},
-    {"ORA abs,Y", {0x19, 0x00, 0x20}, 4, 0, 1},
-    {"ORA abs,Y across a page", {0x19, 0xFF, 0x20}, 5, 0, 1},
-    {"ORA (zp,X)", {0x01, 0x80}, 6},
-    {"ORA (zp),Y", {0x11, 0x80}, 5},
-    {"ORA (zp),Y across a page", {0x11, 0x80}, 6, 0, 1},
-    {"AND #", {0x29, 0x01}, 2},
-    {"AND zp", {0x25, 0x10}, 3},
-    {"AND zp,X", {0x35, 0x10}, 4, 1},
-    {"AND abs", {0x2D, 0x00, 0x20}, 4},
-    {"AND abs,X", {0x3D, 0x00, 0x20}, 4, 1},
-    {"AND abs,X across a page", {0x3D, 0xFF, 0x20}, 5, 1},
-    {"AND abs,Y", {0x39, 0x00, 0x20}, 4, 0, 1},
-    {"AND abs,Y across a page", {0x39, 0xFF, 0x20}, 5, 0, 1},
-    {"AND (zp,X)", {0x21, 0x80}, 6},
-    {"AND (zp),Y", {0x31, 0x80}, 5},
-    {"AND (zp),Y across a page", {0x31, 0x80}, 6, 0, 1},
-    {"EOR #", {0x49, 0x01}, 2},
-    {"EOR zp", {0x45, 0x10}, 3},
-    {"EOR zp,X", {0x55, 0x10}, 4, 1},
-    {"EOR abs", {0x4D, 0x00, 0x20}, 4},
-    {"EOR abs,X", {0x5D, 0x00, 0x20}, 4, 1},
-    {"EOR abs,X across a page", {0x5D, 0xFF, 0x20}, 5, 1},
-    {"EOR abs,Y", {0x59, 0x00, 0x20}, 4, 0, 1},
-    {"EOR abs,Y across a page", {0x59, 0xFF, 0x20}, 5, 0, 1},
-    {"EOR (zp,X)", {0x41, 0x80}, 6},
-    {"EOR (zp),Y", {0x51, 0x80}, 5},
-    {"EOR (zp),Y across a page", {0x51, 0x80}, 6, 0, 1},
-    {"ADC #", {0x69, 0x01}, 2},
-    {"ADC zp", {0x65, 0x10}, 3},
-    {"ADC zp,X", {0x75, 0x10}, 4, 1},
-    {"ADC abs", {0x6D, 0x00, 0x20}, 4},
-    {"ADC abs,X", {0x7D, 0x00, 0x20}, 4, 1},
-    {"ADC abs,X across a page", {0x7D, 0xFF, 0x20}, 5, 1},
-    {"ADC abs,Y", {0x79, 0x00, 0x20}, 4, 0, 1},
-    {"ADC abs,Y across a page", {0x79, 0xFF, 0x20}, 5, 0, 1},
-    {"ADC (zp,X)", {0x61, 0x80}, 6},
-    {"ADC (zp),Y", {0x71, 0x80}, 5},
-    {"ADC (zp),Y across a page", {0x71, 0x80}, 6, 0, 1},
-    {"SBC #", {0xE9, 0x01}, 2},
-    {"SBC zp", {0xE5, 0x10}, 3},
-    {"SBC zp,X", {0xF5, 0x10}, 4, 1},
-    {"SBC abs", {0xED, 0x00, 0x20}, 4},
-    {"SBC abs,X", {0xFD, 0x00, 0x20}, 4, 1},
-    {"SBC abs,X across a page", {0xFD, 0xFF, 0x20}, 5, 1},
-    {"SBC abs,Y", {0xF9, 0x00, 0x20}, 4, 0, 1},
-    {"SBC abs,Y across a page", {0xF9, 0xFF, 0x20}, 5, 0, 1},
-    {"SBC (zp,X)", {0xE1, 0x80}, 6},
-    {"SBC (zp),Y", {0xF1, 0x80}, 5},
-    {"SBC (zp),Y across a page", {0xF1, 0x80}, 6, 0, 1},
-    {"CMP #", {0xC9, 0x01}, 2},
-    {"CMP zp", {0xC5, 0x10}, 3},
-    {"CMP zp,X", {0xD5, 0x10}, 4, 1},
-    {"CMP abs", {0xCD, 0x00, 0x20}, 4},
-    {"CMP abs,X", {0xDD, 0x00, 0x20}, 4, 1},
-    {"CMP abs,X across a page", {0xDD, 0xFF, 0x20}, 5, 1},
-    {"CMP abs,Y", {0xD9, 0x00, 0x20}, 4, 0, 1},
-    {"CMP abs,Y across a page", {0xD9, 0xFF, 0x20}, 5, 0, 1},
-    {"CMP (zp,X)", {0xC1, 0x80}, 6},
-    {"CMP (zp),Y", {0xD1, 0x80}, 5},
-    {"CMP (zp),Y across a page", {0xD1, 0x80}, 6, 0, 1},
     {"CPX #", {0xE0, 0x01}, 2},
     {"CPX zp", {0xE4, 0x10}, 3},
     {"CPX abs", {0xEC, 0x00, 0x20}, 4},
@@ -145,40 +71,6 @@ const Timing kTimings[] = {
     {"STY zp", {0x84, 0x10}, 3},
     {"STY zp,X", {0x94, 0x10}, 4, 1},
     {"STY abs", {0x8C, 0x00, 0x20}, 4},
-    {"ASL A", {0x0A}, 2},
-    {"ASL zp", {0x06, 0x10}, 5},
-    {"ASL zp,X", {0x16, 0x10}, 6, 1},
-    {"ASL abs", {0x0E, 0x00, 0x20}, 6},
-    {"ASL abs,X", {0x1E, 0x00, 0x20}, 7, 1},
-    {"ASL abs,X across a page", {0x1E, 0xFF, 0x20}, 7, 1},
-    {"LSR A", {0x4A}, 2},
-    {"LSR zp", {0x46, 0x10}, 5},
-    {"LSR zp,X", {0x56, 0x10}, 6, 1},
-    {"LSR abs", {0x4E, 0x00, 0x20}, 6},
-    {"LSR abs,X", {0x5E, 0x00, 0x20}, 7, 1},
-    {"LSR abs,X across a page", {0x5E, 0xFF, 0x20}, 7, 1},
-    {"ROL A", {0x2A}, 2},
-    {"ROL zp", {0x26, 0x10}, 5},
-    {"ROL zp,X", {0x36, 0x10}, 6, 1},
-    {"ROL abs", {0x2E, 0x00, 0x20}, 6},
-    {"ROL abs,X", {0x3E, 0x00, 0x20}, 7, 1},
-    {"ROL abs,X across a page", {0x3E, 0xFF, 0x20}, 7, 1},
-    {"ROR A", {0x6A}, 2},
-    {"ROR zp", {0x66, 0x10}, 5},
-    {"ROR zp,X", {0x76, 0x10}, 6, 1},
-    {"ROR abs", {0x6E, 0x00, 0x20}, 6},
-    {"ROR abs,X", {0x7E, 0x00, 0x20}, 7, 1},
-    {"ROR abs,X across a page", {0x7E, 0xFF, 0x20}, 7, 1},
-    {"INC zp", {0xE6, 0x10}, 5},
-    {"INC zp,X", {0xF6, 0x10}, 6, 1},
-    {"INC abs", {0xEE, 0x00, 0x20}, 6},
-    {"INC abs,X", {0xFE, 0x00, 0x20}, 7, 1},
-    {"INC abs,X across a page", {0xFE, 0xFF, 0x20}, 7, 1},
-    {"DEC zp", {0xC6, 0x10}, 5},
-    {"DEC zp,X", {0xD6, 0x10}, 6, 1},
-    {"DEC abs", {0xCE, 0x00, 0x20}, 6},
-    {"DEC abs,X", {0xDE, 0x00, 0x20}, 7, 1},
-    {"DEC abs,X across a page", {0xDE, 0xFF, 0x20}, 7, 1},
     {"INX", {0xE8}, 2},
     {"DEX", {0xCA}, 2},
     {"INY", {0xC8}, 2},
@@ -201,30 +93,6 @@ const Timing kTimings[] = {
     {"PHP", {0x08}, 3},
     {"PLA", {0x68}, 4},
     {"PLP", {0x28}, 4},
-    {"BPL not taken", {0x10, 0x10}, 2, 0, 0, kAll},
-    {"BPL taken", {0x10, 0x10}, 3, 0, 0, kClear, 0x1000, 0x1012},
-    {"BPL taken across a page", {0x10, 0x10}, 4, 0, 0, kClear, 0x10F0, 0x1102},
-    {"BMI not taken", {0x30, 0x10}, 2},
-    {"BMI taken", {0x30, 0x10}, 3, 0, 0, kAll, 0x1000, 0x1012},
-    {"BMI taken across a page", {0x30, 0x10}, 4, 0, 0, kAll, 0x10F0, 0x1102},
-    {"BVC not taken", {0x50, 0x10}, 2, 0, 0, kAll},
-    {"BVC taken", {0x50, 0x10}, 3, 0, 0, kClear, 0x1000, 0x1012},
-    {"BVC taken across a page", {0x50, 0x10}, 4, 0, 0, kClear, 0x10F0, 0x1102},
-    {"BVS not taken", {0x70, 0x10}, 2},
-    {"BVS taken", {0x70, 0x10}, 3, 0, 0, kAll, 0x1000, 0x1012},
-    {"BVS taken across a page", {0x70, 0x10}, 4, 0, 0, kAll, 0x10F0, 0x1102},
-    {"BCC not taken", {0x90, 0x10}, 2, 0, 0, kAll},
-    {"BCC taken", {0x90, 0x10}, 3, 0, 0, kClear, 0x1000, 0x1012},
-    {"BCC taken across a page", {0x90, 0x10}, 4, 0, 0, kClear, 0x10F0, 0x1102},
-    {"BCS not taken", {0xB0, 0x10}, 2},
-    {"BCS taken", {0xB0, 0x10}, 3, 0, 0, kAll, 0x1000, 0x1012},
-    {"BCS taken across a page", {0xB0, 0x10}, 4, 0, 0, kAll, 0x10F0, 0x1102},
-    {"BNE not taken", {0xD0, 0x10}, 2, 0, 0, kAll},
-    {"BNE taken", {0xD0, 0x10}, 3, 0, 0, kClear, 0x1000, 0x1012},
-    {"BNE taken across a page", {0xD0, 0x10}, 4, 0, 0, kClear, 0x10F0, 0x1102},
-    {"BEQ not taken", {0xF0, 0x10}, 2},
-    {"BEQ taken", {0xF0, 0x10}, 3, 0, 0, kAll, 0x1000, 0x1012},
-    {"BEQ taken across a page", {0xF0, 0x10}, 4, 0, 0, kAll, 0x10F0, 0x1102},
     {"BNE taken back", {0xD0, 0xF0}, 3, 0, 0, kClear, 0x1080, 0x1072},
     {"BNE taken back across a page", {0xD0, 0xF0}, 4, 0, 0, kClear, 0x1000, 0x0FF2},
     {"JMP abs", {0x4C, 0x34, 0x12}, 3, 0, 0, kClear, 0x1000, 0x1234},
@@ -236,13 +104,108 @@ const Timing kTimings[] = {
     // clang-format on
 };
 
+// A mode of a family of instructions: the offset its opcode adds to the
+// family's, its operand, its cycles, and the index registers it runs with.
+struct Mode {
+  const char* what;
+  uint8_t offset;
+  std::vector<uint8_t> operand;
+  int cycles;
+  uint8_t x = 0;
+  uint8_t y = 0;
+};
+
+// The accumulator's loads, logic, arithmetic and compares.
+const Mode kAccumulatorModes[] = {
+    // clang-format off
+    {"#", 0x09, {0x01}, 2},
+    {"zp", 0x05, {0x10}, 3},
+    {"zp,X", 0x15, {0x10}, 4, 1},
+    {"abs", 0x0D, {0x00, 0x20}, 4},
+    {"abs,X", 0x1D, {0x00, 0x20}, 4, 1},
+    {"abs,X across a page", 0x1D, {0xFF, 0x20}, 5, 1},
+    {"abs,Y", 0x19, {0x00, 0x20}, 4, 0, 1},
+    {"abs,Y across a page", 0x19, {0xFF, 0x20}, 5, 0, 1},
+    {"(zp,X)", 0x01, {0x80}, 6},
+    {"(zp),Y", 0x11, {0x80}, 5},
+    {"(zp),Y across a page", 0x11, {0x80}, 6, 0, 1},
+    // clang-format on
+};
+
+// Read, change and write back: the shifts and rotations, and (without A)
+// INC and DEC.
+const Mode kChangeModes[] = {
+    // clang-format off
+    {"A", 0x0A, {}, 2},
+    {"zp", 0x06, {0x10}, 5},
+    {"zp,X", 0x16, {0x10}, 6, 1},
+    {"abs", 0x0E, {0x00, 0x20}, 6},
+    {"abs,X", 0x1E, {0x00, 0x20}, 7, 1},
+    {"abs,X across a page", 0x1E, {0xFF, 0x20}, 7, 1},
+    // clang-format on
+};
+
+// Instructions that differ only in the bits of the opcode that the modes
+// leave alone.
+struct Family {
+  const char* name;
+  uint8_t opcode;
+};
+
+const Family kAccumulatorFamilies[] = {
+    {"LDA", 0xA0}, {"ORA", 0x00}, {"AND", 0x20}, {"EOR", 0x40},
+    {"ADC", 0x60}, {"SBC", 0xE0}, {"CMP", 0xC0},
+};
+const Family kShiftFamilies[] = {{"ASL", 0x00}, {"LSR", 0x40}, {"ROL", 0x20}, {"ROR", 0x60}};
+const Family kStepFamilies[] = {{"INC", 0xE0}, {"DEC", 0xC0}};
+// The branches, by the flags that leave them not taken.
+struct Branch {
+  const char* name;
+  uint8_t opcode;
+  uint8_t not_taken;
+};
+const Branch kBranches[] = {
+    {"BPL", 0x10, kAll}, {"BMI", 0x30, kClear}, {"BVC", 0x50, kAll}, {"BVS", 0x70, kClear},
+    {"BCC", 0x90, kAll}, {"BCS", 0xB0, kClear}, {"BNE", 0xD0, kAll}, {"BEQ", 0xF0, kClear},
+};
+
+// Every case: the table above and each family in each of its modes.
+std::vector<Timing> Timings() {
+  std::vector<Timing> all(std::begin(kSingleTimings), std::end(kSingleTimings));
+  const auto add = [&all](const Family& f, const Mode& m) {
+    std::vector<uint8_t> code{static_cast<uint8_t>(f.opcode | m.offset)};
+    code.insert(code.end(), m.operand.begin(), m.operand.end());
+    all.push_back({std::string(f.name) + " " + m.what, code, m.cycles, m.x, m.y});
+  };
+  for (const Family& f : kAccumulatorFamilies) {
+    for (const Mode& m : kAccumulatorModes) add(f, m);
+  }
+  for (const Family& f : kShiftFamilies) {
+    for (const Mode& m : kChangeModes) add(f, m);
+  }
+  for (const Family& f : kStepFamilies) {
+    for (const Mode& m : kChangeModes) {
+      if (m.offset != 0x0A) add(f, m);  // there is no INC A or DEC A
+    }
+  }
+  for (const Branch& b : kBranches) {
+    const uint8_t taken = b.not_taken == kAll ? kClear : kAll;
+    const std::string name = b.name;
+    all.push_back({name + " not taken", {b.opcode, 0x10}, 2, 0, 0, b.not_taken});
+    all.push_back({name + " taken", {b.opcode, 0x10}, 3, 0, 0, taken, 0x1000, 0x1012});
+    all.push_back(
+        {name + " taken across a page", {b.opcode, 0x10}, 4, 0, 0, taken, 0x10F0, 0x1102});
+  }
+  return all;
+}
+
 struct Machine {
   std::unique_ptr<RamBus> bus = std::make_unique<RamBus>();
   mos6502::Cpu cpu{*bus};
 };
 
 TEST(CpuCycles, EachInstructionTakesItsCycles) {
-  for (const Timing& t : kTimings) {
+  for (const Timing& t : Timings()) {
     SCOPED_TRACE(t.what);
     Machine m;
     m.bus->ram[0x80] = 0xFF;
@@ -265,7 +228,7 @@ TEST(CpuCycles, EachInstructionTakesItsCycles) {
 
 TEST(CpuCycles, EveryOtherOpcodeIsRefused) {
   std::set<int> documented;
-  for (const Timing& t : kTimings) documented.insert(t.code[0]);
+  for (const Timing& t : Timings()) documented.insert(t.code[0]);
   ASSERT_EQ(documented.size(), 151u);
   for (int op = 0; op < 256; ++op) {
     if (documented.count(op) != 0) continue;
