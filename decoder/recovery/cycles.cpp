@@ -132,8 +132,9 @@ void CycleReader::Take(const Crossing& c, EventQueue& out) {
 
 // Codec noise near a crossing can make the same two short pieces where the
 // wave did not turn over: the reader is copied as it was before this
-// crossing and the next crossings are read both ways; the way whose bits
-// come out surer is kept. A copy reading ahead takes the way it was given.
+// crossing, and the decision waits until the crossings after it have been
+// paired both ways (Resolve). The copy that reads them again takes the way
+// it is given.
 CycleReader::Turn CycleReader::TurnOver(const Crossing& c, bool after_sliver) {
   if (turn_ == Turn::kLater) {
     before_.push_back(*this);
