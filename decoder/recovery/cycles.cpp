@@ -148,6 +148,10 @@ CycleReader::Turn CycleReader::TurnOver(const Crossing& c, bool after_sliver) {
   return t;
 }
 
+void CycleReader::End(EventQueue& out) {
+  if (!before_.empty()) Resolve(out);
+}
+
 void CycleReader::Resolve(EventQueue& out) {
   // Paired the wrong way, a cycle's two halves are of different bits
   // wherever the bits change: one short, one long. The crossings ahead are

@@ -31,6 +31,9 @@ class CycleReader {
   CycleReader(bool rising_start, const TrackerSettings& t);
 
   void Take(const Crossing& c, EventQueue& out);
+  // The recording has ended: a split half still waiting is weighed on the
+  // crossings that came after it, and its cycles are passed on.
+  void End(EventQueue& out);
 
   double short_frames() const { return short_; }
   double ratio() const { return ratio_; }

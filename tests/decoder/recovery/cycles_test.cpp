@@ -210,18 +210,21 @@ TEST(RecoveryCycles, WhereTheWaveTurnsOverTheCyclesStartAtTheOtherEdge) {
   // Two recordings spliced, the second inverted: a crossing comes inside a
   // short half, and every crossing after it is of the other kind. No bit is
   // lost or gained. A short cycle squashed by noise makes the same two short
-  // pieces, with the wave not turned: it stays a bit of its own.
+  // pieces, with the wave not turned: it stays a bit of its own. A turn just
+  // before the recording ends is decided on the few crossings after it.
   struct Case {
     const char* what;
     std::vector<double> pieces;  // of the half, in place of the bit's cycle
-  } cases[] = {{"early in the half", {0.4, 0.6, 1}},
-               {"late in the half", {0.6, 0.4, 1}},
-               {"a squashed cycle, not turned", {0.7, 0.7}}};
+    size_t from_end;             // bits after the turn, at least
+  } cases[] = {{"early in the half", {0.4, 0.6, 1}, 300},
+               {"late in the half", {0.6, 0.4, 1}, 300},
+               {"a squashed cycle, not turned", {0.7, 0.7}, 300},
+               {"just before the recording ends", {0.4, 0.6, 1}, 20}};
   std::vector<uint8_t> bits(200, 0);
   for (const uint8_t b : RandomBits(600, 5)) bits.push_back(b);
-  size_t at = 500;
-  while (bits[at] != 0) ++at;
   for (const Case& c : cases) {
+    size_t at = bits.size() - c.from_end;
+    while (bits[at] != 0) --at;
     std::vector<double> halves;
     for (size_t i = 0; i < bits.size(); ++i) {
       const double half = bits[i] ? 12 : 8;
@@ -234,18 +237,23 @@ TEST(RecoveryCycles, WhereTheWaveTurnsOverTheCyclesStartAtTheOtherEdge) {
     CycleReader reader(true, {});
     EventQueue queue;
     std::vector<int> read;
+    auto drain = [&] {
+      while (!queue.empty()) {
+        const BitEvent e = queue.Pop();
+        read.push_back(e.gap ? 2 : e.value);
+      }
+    };
     double t = 100;
     bool rising = true;
     for (const double half : halves) {
       reader.Take({t, rising}, queue);
       rising = !rising;
       t += half;
-      while (!queue.empty()) {
-        const BitEvent e = queue.Pop();
-        read.push_back(e.gap ? 2 : e.value);
-      }
+      drain();
     }
     reader.Take({t, rising}, queue);
+    reader.End(queue);
+    drain();
     EXPECT_TRUE(ReadsBack(read, bits)) << c.what;
   }
 }
