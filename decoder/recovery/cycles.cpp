@@ -51,10 +51,13 @@ constexpr double kSliverBelow = 0.25;
 // more than half a long cycle, so the sliver is what is left of a half whose
 // frames the sound card lost, and it is a half of its own.
 constexpr double kSliverHalfBelow = 0.9;
-// A half-cycle split in two by the wave turning over: both pieces shorter
-// than this share of a short half, together between these shares of a short
-// half and of a long one.
-constexpr double kPieceOfHalf = 0.75;
+// A half-cycle split in two by the wave turning over: one piece shorter
+// than the first share of a short half, the other than the second (the
+// averaging before the crossings can lengthen one piece of a long half to
+// a whole short half), together between these shares of a short half and
+// of a long one.
+constexpr double kShortPieceOfHalf = 0.6;
+constexpr double kPieceOfHalf = 1.1;
 constexpr double kOneHalfFrom = 0.9;
 constexpr double kOneHalfTo = 1.15;
 // Where the wave may have turned over, the crossings read ahead both ways,
@@ -175,14 +178,15 @@ void CycleReader::Resolve(EventQueue& out) {
   turn_ = Turn::kLater;
 }
 
-// Two halves too short to be halves of their own, which together are as long
-// as one: a crossing lies inside a half-cycle, with none to pair it.
+// Two pieces as long together as one half, one of them too short to be a
+// half of its own: a crossing lies inside a half-cycle, with none to pair it.
 bool CycleReader::SplitsOneHalf(double before, double after) const {
   const double half = short_ / 2;
   const double long_half = half * ratio_;
   const double both = before + after;
-  return before < kPieceOfHalf * half && after < kPieceOfHalf * half &&
-         both > kOneHalfFrom * half && both < kOneHalfTo * long_half;
+  return std::min(before, after) < kShortPieceOfHalf * half &&
+         std::max(before, after) < kPieceOfHalf * half && both > kOneHalfFrom * half &&
+         both < kOneHalfTo * long_half;
 }
 
 void CycleReader::Pass(const Crossing& c, EventQueue& out) {
