@@ -84,6 +84,13 @@ dropouts() {
   echo "$ms|--dropout 1:2:200:$ms --dropout 2:2:200:$ms --dropout 3:2:200:$ms"
 }
 
+# A splice: the polarity turns over inside every disk's segment at a data
+# byte (SEGMENT:BYTE).
+splice() {
+  local at=$1
+  echo "$at|--flip-polarity 1:$at --flip-polarity 2:$at --flip-polarity 3:$at"
+}
+
 base=("${smooth[@]}")
 sweep "noise, smooth (standard deviation, of full scale)" --noise \
   0 0.002 0.005 0.01 0.02 0.05 0.08 0.1 0.12 0.15 0.2
@@ -106,6 +113,9 @@ sweep "level, 8-bit (peak, of full scale)" - "${levels[@]}"
 dropout_values=("0|")
 for ms in 0.5 1 2 3 5 8 10 20; do dropout_values+=("$(dropouts "$ms")"); done
 sweep "dropouts (in every disk's second segment, ms)" - "${dropout_values[@]}"
+splice_values=("none|")
+for at in 1:10 1:300 1:900 2:10 2:300 2:900; do splice_values+=("$(splice "$at")"); done
+sweep "polarity turned over inside a segment (segment:data byte)" - "${splice_values[@]}"
 base=("${square[@]}")
 sweep "noise, square (standard deviation, of full scale)" --noise \
   0 0.002 0.005 0.01 0.05 0.1 0.15 0.2 0.25 0.3 0.35
@@ -144,6 +154,8 @@ ${rows%$'\n'}
 - Sample rate: the lowest that decodes is $smooth_rate Hz for smooth waves, $square_rate Hz for
   squares (faithful and -A). A square's edges lie on whole samples, so at low rates every
   cycle is a frame off one way or the other.
+- A splice's places are no scale: each shows whether a turn of the polarity there is read, and
+  its limit column is only the last place before the first that fails.
 - With -A an image counts as transferred only when its CRC proves it; a disk that no reading
   proves is reported as without -A.
 TXT

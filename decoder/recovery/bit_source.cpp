@@ -79,7 +79,14 @@ bool BitSource::Pump(Decoder& d, unsigned wanted) {
   auto take = [this](const Crossing& c) { TakeCrossing(c); };
   while (!Ready(wanted)) {
     if (run.StopRequested) return false;
-    if (r.SoundEnded) return false;
+    if (r.SoundEnded) {
+      // No more crossings come to decide a split half waiting in a reader.
+      for (size_t p = 0; p < kPolarities; ++p) {
+        if (reading_[p]) cycles_[p].End(queues_[p]);
+      }
+      if (!Ready(wanted)) return false;
+      break;
+    }
     const size_t fast =
         std::min({F::Whole(r), static_cast<size_t>(kInterruptPollPeriod - 1u - run.interrupt_polls),
                   CrossingDetector::kMaxFrames});

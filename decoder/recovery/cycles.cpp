@@ -51,6 +51,19 @@ constexpr double kSliverBelow = 0.25;
 // more than half a long cycle, so the sliver is what is left of a half whose
 // frames the sound card lost, and it is a half of its own.
 constexpr double kSliverHalfBelow = 0.9;
+// A half-cycle split in two by the wave turning over: one piece shorter
+// than the first share of a short half, the other than the second (the
+// averaging before the crossings can lengthen one piece of a long half to
+// a whole short half), together between these shares of a short half and
+// of a long one.
+constexpr double kShortPieceOfHalf = 0.6;
+constexpr double kPieceOfHalf = 1.1;
+constexpr double kOneHalfFrom = 0.9;
+constexpr double kOneHalfTo = 1.15;
+// Where the wave may have turned over, the crossings read ahead both ways,
+// and by how many fewer cycles of two differing halves the turned way must
+// read to be taken.
+constexpr int kTurnMargin = 2;
 
 }  // namespace
 
@@ -72,6 +85,11 @@ void CycleReader::Warm(double short_frames, double ratio) {
 }
 
 void CycleReader::Take(const Crossing& c, EventQueue& out) {
+  if (!before_.empty()) {
+    ahead_.push_back(c);
+    if (ahead_.size() == kLookAhead) Resolve(out);
+    return;
+  }
   if (sliver_held_) {
     // The crossing after a sliver says how long the one half would be.
     sliver_held_ = false;
@@ -80,8 +98,15 @@ void CycleReader::Take(const Crossing& c, EventQueue& out) {
       held_ = c;
       return;
     }
-    // Not a sliver: its second crossing may still bound one with this.
-    Pass(held_, out);
+    // Not a sliver: its second crossing may still bound one with this. Or
+    // the wave turned over late in a half, the short piece after it.
+    if (SplitsOneHalf(held_.time - passed_, sliver_.time - held_.time)) {
+      const Turn t = TurnOver(c, true);
+      if (t == Turn::kLater) return;
+      if (t == Turn::kKeep) Pass(held_, out);
+    } else {
+      Pass(held_, out);
+    }
     held_ = sliver_;
   }
   if (holding_) {
@@ -90,10 +115,78 @@ void CycleReader::Take(const Crossing& c, EventQueue& out) {
       sliver_ = c;
       return;
     }
+    if (calibrated_ && passed_ >= 0 && SplitsOneHalf(held_.time - passed_, c.time - held_.time)) {
+      // The wave turned over inside a half-cycle (two recordings spliced):
+      // the crossing is dropped, and from here on cycles start at the other
+      // kind of crossing. (Where the piece after the crossing is a sliver,
+      // the same is found above, once the crossing after it has come.)
+      const Turn t = TurnOver(c, false);
+      if (t == Turn::kLater) return;
+      if (t == Turn::kFlip) {
+        held_ = c;
+        return;
+      }
+    }
     Pass(held_, out);
   }
   held_ = c;
   holding_ = true;
+}
+
+// Codec noise near a crossing can make the same two short pieces where the
+// wave did not turn over: the reader is copied as it was before this
+// crossing, and the decision waits until the crossings after it have been
+// paired both ways (Resolve). The copy that reads them again takes the way
+// it is given.
+CycleReader::Turn CycleReader::TurnOver(const Crossing& c, bool after_sliver) {
+  if (turn_ == Turn::kLater) {
+    before_.push_back(*this);
+    before_.back().sliver_held_ = after_sliver;
+    ahead_.assign(1, c);
+    return Turn::kLater;
+  }
+  const Turn t = turn_;
+  turn_ = Turn::kKeep;  // only the first is given; the rest are kept
+  if (t == Turn::kFlip) rising_start_ = !rising_start_;
+  return t;
+}
+
+void CycleReader::End(EventQueue& out) {
+  if (!before_.empty()) Resolve(out);
+}
+
+void CycleReader::Resolve(EventQueue& out) {
+  // Paired the wrong way, a cycle's two halves are of different bits
+  // wherever the bits change: one short, one long. The crossings ahead are
+  // paired both ways and the halves of differing lengths counted.
+  const double split = short_ * (1 + ratio_) / 4;
+  int mixed[2] = {0, 0};
+  for (size_t i = 0; i + 2 < ahead_.size(); ++i) {
+    const bool first_long = ahead_[i + 1].time - ahead_[i].time > split;
+    const bool second_long = ahead_[i + 2].time - ahead_[i + 1].time > split;
+    if (first_long != second_long) ++mixed[i % 2];
+  }
+  // Kept, cycles start at crossings of the kind they started at before.
+  const size_t kept = ahead_.front().rising == before_.front().rising_start_ ? 0 : 1;
+  const bool flip =
+      mixed[1 - kept] + kTurnMargin <= mixed[kept] && 4 * mixed[1 - kept] <= mixed[kept];
+  CycleReader chosen = before_.front();
+  chosen.turn_ = flip ? Turn::kFlip : Turn::kKeep;
+  std::vector<Crossing> ahead = std::move(ahead_);
+  *this = std::move(chosen);
+  for (const Crossing& c : ahead) Take(c, out);
+  turn_ = Turn::kLater;
+}
+
+// Two pieces as long together as one half, one of them too short to be a
+// half of its own: a crossing lies inside a half-cycle, with none to pair it.
+bool CycleReader::SplitsOneHalf(double before, double after) const {
+  const double half = short_ / 2;
+  const double long_half = half * ratio_;
+  const double both = before + after;
+  return std::min(before, after) < kShortPieceOfHalf * half &&
+         std::max(before, after) < kPieceOfHalf * half && both > kOneHalfFrom * half &&
+         both < kOneHalfTo * long_half;
 }
 
 void CycleReader::Pass(const Crossing& c, EventQueue& out) {

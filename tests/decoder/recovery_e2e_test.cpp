@@ -161,6 +161,8 @@ TEST_F(RecoveryTest, RecordingsAsPeopleMakeThemDecodeExactly) {
       {"the sound card lost 7 frames", {{1, 2, 300, 0.001, 0, Mishap::kLostFrames, 7}}},
       {"a click of 0.3", {{1, 2, 500, 4, 0, Mishap::kClick, 0.3}}},
       {"a stretch at -20 dB", {{1, 2, 400, 3, 0.1}}},
+      {"the wave turned over in segment 2 (a splice)",
+       {{1, 2, 900, 0.001, 0, Mishap::kPolarityFlip, 0}}},
       {"the right channel 0.6 ms late", {}, 26},
       {"the right channel turned over", {}, 0, true},
       {"16 bits at -58 dBFS", {}, 0, false, 0.00125},

@@ -31,6 +31,9 @@ class CycleReader {
   CycleReader(bool rising_start, const TrackerSettings& t);
 
   void Take(const Crossing& c, EventQueue& out);
+  // The recording has ended: a split half still waiting is weighed on the
+  // crossings that came after it, and its cycles are passed on.
+  void End(EventQueue& out);
 
   double short_frames() const { return short_; }
   double ratio() const { return ratio_; }
@@ -56,6 +59,12 @@ class CycleReader {
   // A crossing held back until the next one shows whether the two bound a
   // sliver of a half-cycle, then into a cycle.
   void Pass(const Crossing& c, EventQueue& out);
+  bool SplitsOneHalf(double before, double after) const;
+  // Whether the wave turned over at a split half: later, once the
+  // crossings after it have been read both ways.
+  enum class Turn { kLater, kKeep, kFlip };
+  Turn TurnOver(const Crossing& c, bool after_sliver);
+  void Resolve(EventQueue& out);
   void TakeCycle(const Halves& h, EventQueue& out);
   void CountOdd(bool odd);
   void Calibrate(const Halves& h, EventQueue& out);
@@ -68,6 +77,12 @@ class CycleReader {
 
   bool rising_start_;
   TrackerSettings settings_;
+  // A split half waiting to be weighed: the reader as it was before it, and
+  // the crossings since.
+  static constexpr size_t kLookAhead = 160;
+  Turn turn_ = Turn::kLater;
+  std::vector<CycleReader> before_;
+  std::vector<Crossing> ahead_;
   Crossing held_;
   bool holding_ = false;
   double start_ = -1;  // the last crossing of our kind

@@ -206,6 +206,62 @@ TEST(RecoveryCycles, WhatIsLeftOfAHalfCycleWhoseFramesWereLostStaysAHalf) {
   EXPECT_TRUE(ReadsBack(read, bits));
 }
 
+TEST(RecoveryCycles, WhereTheWaveTurnsOverTheCyclesStartAtTheOtherEdge) {
+  // Two recordings spliced, the second inverted: a crossing comes inside a
+  // short half, and every crossing after it is of the other kind. No bit is
+  // lost or gained. A short cycle squashed by noise makes the same two short
+  // pieces, with the wave not turned: it stays a bit of its own. A long half
+  // split near its middle comes out of the averaging with one piece as long
+  // as a short half. A turn just before the recording ends is decided on the
+  // few crossings after it.
+  struct Case {
+    const char* what;
+    uint8_t bit;                 // of the cycle split
+    std::vector<double> pieces;  // of its half, in place of the cycle
+    size_t from_end;             // bits after the turn, at least
+  } cases[] = {{"early in a short half", 0, {0.4, 0.6, 1}, 300},
+               {"late in a short half", 0, {0.6, 0.4, 1}, 300},
+               {"a squashed cycle, not turned", 0, {0.7, 0.7}, 300},
+               {"in the middle of a long half", 1, {0.67, 0.35, 1}, 300},
+               {"just before the recording ends", 0, {0.4, 0.6, 1}, 20}};
+  std::vector<uint8_t> bits(200, 0);
+  for (const uint8_t b : RandomBits(600, 5)) bits.push_back(b);
+  for (const Case& c : cases) {
+    size_t at = bits.size() - c.from_end;
+    while (bits[at] != c.bit) --at;
+    std::vector<double> halves;
+    for (size_t i = 0; i < bits.size(); ++i) {
+      const double half = bits[i] ? 12 : 8;
+      if (i == at) {
+        for (const double piece : c.pieces) halves.push_back(piece * half);
+      } else {
+        halves.insert(halves.end(), {half, half});
+      }
+    }
+    CycleReader reader(true, {});
+    EventQueue queue;
+    std::vector<int> read;
+    auto drain = [&] {
+      while (!queue.empty()) {
+        const BitEvent e = queue.Pop();
+        read.push_back(e.gap ? 2 : e.value);
+      }
+    };
+    double t = 100;
+    bool rising = true;
+    for (const double half : halves) {
+      reader.Take({t, rising}, queue);
+      rising = !rising;
+      t += half;
+      drain();
+    }
+    reader.Take({t, rising}, queue);
+    reader.End(queue);
+    drain();
+    EXPECT_TRUE(ReadsBack(read, bits)) << c.what;
+  }
+}
+
 TEST(RecoveryCycles, AHalfCycleTooWeakToCountIsNotedAsADip) {
   // A sine of 16 frames a cycle; one negative half is a tenth as strong, too
   // weak to pass the hysteresis. The crossing that ends the long positive
