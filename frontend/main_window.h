@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <string>
@@ -105,6 +106,7 @@ class MainWindow final : public QMainWindow {
 
   void RecordClicked();
   void StopClicked();
+  void RecordAgainClicked();
   void PlayClicked();
   void PlayChosen();
   void ShowStatus();
@@ -144,6 +146,7 @@ class MainWindow final : public QMainWindow {
   void StartLiveDecoding();
   void FinishLiveDecoding();
   void ShowLiveDisks();
+  void MergeTakes();
   // Whether "Extract D64s" is to decode command's recording, which the
   // decoder read while it was recorded; asks when that proved every disk.
   bool DecodeAgain(const std::vector<std::string>& command);
@@ -208,6 +211,11 @@ class MainWindow final : public QMainWindow {
   // Extract D64s was clicked while the live decoding was ending: it goes on
   // when that has ended.
   bool m_extractAfterLive = false;
+  QPushButton* m_recordAgain = nullptr;
+  // The recordings of one tape a failed disk was recorded again in, the
+  // first take first; recording the next one of them.
+  QStringList m_takes;
+  bool m_recordingTake = false;
   QLabel* m_thresholdLabel = nullptr;
   QComboBox* m_threshold = nullptr;
   QLabel* m_logFileLabel = nullptr;

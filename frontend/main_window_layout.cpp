@@ -71,6 +71,7 @@ void MainWindow::BuildLayout() {
     player->addWidget(box);
   }
   player->addWidget(m_liveDisks);
+  player->addWidget(m_recordAgain, 0, Qt::AlignLeft);
   auto* fields = new QGridLayout;
   fields->addWidget(m_thresholdLabel, 0, 0);
   fields->addWidget(m_threshold, 0, 1);
