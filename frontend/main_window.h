@@ -146,6 +146,8 @@ class MainWindow final : public QMainWindow {
   void StartLiveDecoding();
   void FinishLiveDecoding();
   void ShowLiveDisks();
+  // The disk list says text, its last line in sight.
+  void ShowLiveText(const QString& text);
   void MergeTakes();
   // Whether "Extract D64s" is to decode command's recording, which the
   // decoder read while it was recorded; asks when that proved every disk.
@@ -203,6 +205,7 @@ class MainWindow final : public QMainWindow {
   QCheckBox* m_recover = nullptr;
   QCheckBox* m_decodeLive = nullptr;
   QLabel* m_liveDisks = nullptr;
+  QScrollArea* m_liveDisksView = nullptr;  // holds m_liveDisks; hidden while it is empty
   LiveDecoder* m_liveDecoder = nullptr;
   // The command the live decoding ran, with the recording's saved name, and
   // its status once it ended.

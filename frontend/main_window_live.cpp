@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
 
@@ -37,16 +39,16 @@ void MainWindow::StartLiveDecoding() {
   if (m_recordingTake) {
     // The disk list of the first take stays; the takes are merged when this
     // one is saved.
-    m_liveDisks->setText(QString("Recording take %1. Press Stop when the tape has played past "
-                                 "the failed disks.")
-                             .arg(m_takes.size() + 1));
+    ShowLiveText(QString("Recording take %1. Press Stop when the tape has played past "
+                         "the failed disks.")
+                     .arg(m_takes.size() + 1));
     return;
   }
   m_takes = QStringList{QString::fromStdString(SoundFilePath())};
   m_liveCommand.clear();
   m_liveStatus.reset();
   m_extractAfterLive = false;
-  m_liveDisks->clear();
+  ShowLiveText({});
   if (!m_decodeLive->isChecked()) return;
   bool valid = true;
   const DecoderOptions options = ChosenOptions(valid);
@@ -69,10 +71,10 @@ void MainWindow::StartLiveDecoding() {
   if (!m_liveDecoder->Start(command, QString::fromStdString(TargetDirectory()),
                             QString::fromStdString(m_host.device.RecordingPath()),
                             options.overwrite, error)) {
-    m_liveDisks->setText("The disks cannot be checked while recording: " + error);
+    ShowLiveText("The disks cannot be checked while recording: " + error);
     return;
   }
-  m_liveDisks->setText("Checking disks while recording...");
+  ShowLiveText("Checking disks while recording...");
   // Extract D64s compares against the command as it would be for the saved file.
   command.push_back(SoundFilePath());
   m_liveCommand = command;
@@ -110,7 +112,16 @@ void MainWindow::ShowLiveDisks() {
                  .arg(first->number);
   }
   m_recordAgain->setVisible(again);
-  m_liveDisks->setText(lines.join('\n'));
+  ShowLiveText(lines.join('\n'));
+}
+
+void MainWindow::ShowLiveText(const QString& text) {
+  m_liveDisks->setText(text);
+  m_liveDisksView->setVisible(!text.isEmpty());
+  // Once the label has its new height.
+  QTimer::singleShot(0, m_liveDisksView, [view = m_liveDisksView] {
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+  });
 }
 
 void MainWindow::RecordAgainClicked() {
@@ -147,10 +158,10 @@ void MainWindow::MergeTakes() {
   QString error;
   if (!m_liveDecoder->StartMerge(command, QString::fromStdString(TargetDirectory()), m_takes,
                                  options.overwrite, error)) {
-    m_liveDisks->setText("The takes cannot be merged: " + error);
+    ShowLiveText("The takes cannot be merged: " + error);
     return;
   }
-  m_liveDisks->setText(QString("Merging %1 takes...").arg(m_takes.size()));
+  ShowLiveText(QString("Merging %1 takes...").arg(m_takes.size()));
 }
 
 bool MainWindow::DecodeAgain(const std::vector<std::string>& command) {
