@@ -3,6 +3,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 namespace frontend {
 
@@ -23,13 +24,42 @@ QString DiskProgress::Clock(double seconds) {
 
 DiskState* DiskProgress::Disk(int number) {
   for (DiskState& disk : disks_) {
-    if (disk.number == number) return &disk;
+    if (disk.number == number && disk.take == std::max(take_, 1)) return &disk;
   }
   return nullptr;
 }
 
-void DiskProgress::Renamed(int number, const QString& image) {
-  if (DiskState* disk = Disk(number)) disk->image = image;
+void DiskProgress::Renamed(int index, const QString& image) {
+  if (index >= 0 && index < static_cast<int>(disks_.size())) disks_[index].image = image;
+}
+
+std::vector<DiskState> DiskProgress::Result() const {
+  std::vector<DiskState> result;
+  std::vector<const DiskState*> later;  // proved by a take after the first
+  for (const DiskState& disk : disks_) {
+    if (disk.take == 1) {
+      result.push_back(disk);
+    } else if (disk.end == DiskState::End::kProved) {
+      later.push_back(&disk);
+    }
+  }
+  for (const DiskState* proved : later) {
+    // A failed disk whose directory sector was never read has no label: it
+    // is taken for the first such disk.
+    const auto open = [&](const QString& label) {
+      return std::find_if(result.begin(), result.end(), [&](const DiskState& disk) {
+        return disk.take == 1 && disk.end != DiskState::End::kProved && disk.label == label;
+      });
+    };
+    auto same = proved->label.isEmpty() ? result.end() : open(proved->label);
+    if (same == result.end()) same = open(QString());
+    if (same != result.end()) {
+      *same = *proved;
+    } else {
+      result.push_back(*proved);
+    }
+  }
+  return result;
 }
 
 bool DiskProgress::Feed(const QByteArray& line) {
@@ -38,7 +68,7 @@ bool DiskProgress::Feed(const QByteArray& line) {
   if (event.isEmpty()) return false;
   const int number = e.value("disk").toInt();
   if (event == "recording_begun") {
-    disks_.clear();
+    ++take_;
     status_.reset();
     return true;
   }
@@ -49,6 +79,7 @@ bool DiskProgress::Feed(const QByteArray& line) {
   if (event == "disk_begun") {
     DiskState disk;
     disk.number = number;
+    disk.take = std::max(take_, 1);
     disk.label = e.value("label").toString();
     disk.begun_seconds = e.value("seconds").toDouble();
     disks_.push_back(disk);
@@ -93,7 +124,7 @@ void DiskProgress::FeedText(const QByteArray& text) {
 
 QStringList DiskProgress::Failures() const {
   QStringList failures;
-  for (const DiskState& disk : disks_) {
+  for (const DiskState& disk : Result()) {
     if (disk.end != DiskState::End::kFailed) continue;
     if (disk.failed_segment > 0) {
       failures << QString("%1: segment %2 failed at %3 of the recording")
@@ -109,7 +140,8 @@ QStringList DiskProgress::Failures() const {
 }
 
 QString DiskProgress::Line(const DiskState& disk) {
-  QString line = QString("%1 at %2:").arg(Who(disk), Clock(disk.begun_seconds));
+  QString line = QString("%1 at %2").arg(Who(disk), Clock(disk.begun_seconds));
+  line += disk.take > 1 ? QString(" of take %1:").arg(disk.take) : QString(":");
   for (qsizetype i = 0; i < disk.segments.size(); ++i) {
     line += QString(" segment %1 %2").arg(i + 1).arg(disk.segments[i]);
   }

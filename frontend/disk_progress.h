@@ -11,7 +11,8 @@
 namespace frontend {
 
 struct DiskState {
-  int number = 0;  // from 1
+  int number = 0;  // from 1 in its take
+  int take = 1;    // the recording it was read from, when several are merged
   QString label;   // empty until the directory sector is read
   double begun_seconds = 0;
   QStringList segments;  // "read", "repaired" or "failed", segment 1 first
@@ -30,13 +31,18 @@ class DiskProgress {
   // for the next piece.
   void FeedText(const QByteArray& text);
 
+  // Every disk of every take, as read.
   const std::vector<DiskState>& disks() const { return disks_; }
-  // The disk's image has been given another name (moved by its reader).
-  void Renamed(int number, const QString& image);
+  // The disks of the first take, each failed one replaced by the disk of
+  // the same label a later take proved, then disks only later takes met.
+  std::vector<DiskState> Result() const;
+  // The image of disks()[index] has been given another name (moved by its
+  // reader).
+  void Renamed(int index, const QString& image);
   // The run's exit status once its end has been read.
   std::optional<int> status() const { return status_; }
   // "Disk 3, GAMES 2: segment 2 failed at 12:34 of the recording" for each
-  // disk that failed.
+  // disk of the result that failed.
   QStringList Failures() const;
   // One line for a disk, as the disk list shows it.
   static QString Line(const DiskState& disk);
@@ -46,6 +52,7 @@ class DiskProgress {
   DiskState* Disk(int number);
 
   std::vector<DiskState> disks_;
+  int take_ = 0;
   std::optional<int> status_;
   QByteArray partial_;
 };

@@ -18,6 +18,18 @@ bool Has(const std::vector<std::string>& command, const std::string& option) {
   return std::find(command.begin(), command.end(), option) != command.end();
 }
 
+// Both files are there and hold the same bytes.
+bool Same(const QString& a, const QString& b) {
+  QFile one(a);
+  QFile other(b);
+  if (!one.open(QIODevice::ReadOnly) || !other.open(QIODevice::ReadOnly)) return false;
+  if (one.size() != other.size()) return false;
+  while (!one.atEnd()) {
+    if (one.read(kPiece) != other.read(kPiece)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 QString FreeName(const QDir& dir, const QString& name) {
@@ -57,20 +69,53 @@ LiveDecoder::~LiveDecoder() {
   MoveFinished(true);
 }
 
+QStringList DecoderArguments(const std::vector<std::string>& command, const QString& own_dir,
+                             const QStringList& takes) {
+  QStringList args;
+  for (size_t i = 1; i < command.size(); ++i) args << QString::fromStdString(command[i]);
+  if (takes.size() > 1) {
+    if (!Has(command, "-a") && !Has(command, "-A")) args << "-A";
+    args << "-M";
+  }
+  if (!Has(command, "-i") && !Has(command, "-I")) args << "-i";  // no name to be typed
+  args << "-O:" + own_dir << "--events=-";
+  if (takes.isEmpty()) return args << "-";
+  return args << takes;
+}
+
 bool LiveDecoder::Start(std::vector<std::string> command, const QString& directory,
                         const QString& recording, bool replace, QString& error) {
-  if (command.empty()) return false;
   recording_.setFileName(recording);
   if (!recording_.open(QIODevice::ReadOnly)) {
     error = recording + ": " + recording_.errorString();
     return false;
   }
+  merging_ = false;
+  if (!Launch(command, directory, {}, replace, error)) {
+    recording_.close();
+    return false;
+  }
+  feed_timer_.start();
+  return true;
+}
+
+bool LiveDecoder::StartMerge(std::vector<std::string> command, const QString& directory,
+                             const QStringList& takes, bool replace, QString& error) {
+  if (takes.size() < 2) return false;
+  merging_ = true;
+  if (!Launch(command, directory, takes, replace, error)) return false;
+  process_.closeWriteChannel();  // the takes are files: nothing comes on standard input
+  return true;
+}
+
+bool LiveDecoder::Launch(const std::vector<std::string>& command, const QString& directory,
+                         const QStringList& takes, bool replace, QString& error) {
+  if (command.empty()) return false;
   // Beside the images, so that moving them is a rename.
   target_ = QDir(directory);
   own_dir_ = std::make_unique<QTemporaryDir>(target_.filePath(".pavolet-decoding-XXXXXX"));
   if (!own_dir_->isValid()) {
     error = directory + ": " + own_dir_->errorString();
-    recording_.close();
     return false;
   }
   // Kept until everything in it has been moved out.
@@ -80,20 +125,15 @@ bool LiveDecoder::Start(std::vector<std::string> command, const QString& directo
   placed_.clear();
   progress_ = DiskProgress();
   finishing_ = false;
-  QStringList args;
-  for (size_t i = 1; i < command.size(); ++i) args << QString::fromStdString(command[i]);
-  if (!Has(command, "-i") && !Has(command, "-I")) args << "-i";  // no name to be typed
-  args << "-O:" + own_dir_->path() << "--events=-"
-       << "-";
   process_.setWorkingDirectory(directory);
-  process_.start(QString::fromStdString(command[0]), args);
+  process_.start(QString::fromStdString(command[0]),
+                 DecoderArguments(command, own_dir_->path(), takes));
   if (!process_.waitForStarted()) {
     error = process_.errorString();
-    recording_.close();
     QDir(own_dir_->path()).removeRecursively();
+    own_dir_.reset();
     return false;
   }
-  feed_timer_.start();
   return true;
 }
 
@@ -109,6 +149,13 @@ void LiveDecoder::MoveFinished(bool everything) {
   // An image moved out of this run is never replaced: the decoder no longer
   // sees it, and may give the next disk of that label the same name.
   const auto move = [&](const QString& name, bool replace) {
+    // Takes merged read again the disks proved before: the same image is
+    // not kept twice.
+    if (merging_ && Same(own.filePath(name), target_.filePath(name))) {
+      QFile::remove(own.filePath(name));
+      placed_.insert(name);
+      return name;
+    }
     replace = replace && !placed_.contains(name);
     const QString to = replace ? name : FreeName(target_, name);
     if (replace && target_.exists(to)) target_.remove(to);
@@ -116,15 +163,17 @@ void LiveDecoder::MoveFinished(bool everything) {
     placed_.insert(to);
     return to;
   };
-  for (const DiskState& disk : progress_.disks()) {
-    if (disk.end == DiskState::End::kOpen || disk.image.isEmpty() || moved_.contains(disk.number))
+  const std::vector<DiskState>& disks = progress_.disks();
+  for (int index = 0; index < static_cast<int>(disks.size()); ++index) {
+    const DiskState& disk = disks[index];
+    if (disk.end == DiskState::End::kOpen || disk.image.isEmpty() || moved_.contains(index))
       continue;
     const QString name = QFileInfo(disk.image).fileName();
     if (!own.exists(name)) continue;
     const QString to = move(name, replace_);
     if (to.isEmpty()) continue;  // stays where it is, and so does the directory
-    moved_.insert(disk.number);
-    progress_.Renamed(disk.number, to);
+    moved_.insert(index);
+    progress_.Renamed(index, to);
   }
   if (!everything) return;
   // The log, replaced as the decoder replaces it, and an image the decoder

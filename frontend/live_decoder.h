@@ -40,6 +40,10 @@ class LiveDecoder final : public QObject {
   // reason, when it cannot start.
   bool Start(std::vector<std::string> command, const QString& directory, const QString& recording,
              bool replace, QString& error);
+  // Starts command on takes, two plays or more of one tape, merged (-M):
+  // each disk is kept from the take that proves it. Nothing is fed.
+  bool StartMerge(std::vector<std::string> command, const QString& directory,
+                  const QStringList& takes, bool replace, QString& error);
   // The recording is complete: what is left of it is sent and the pipe
   // closed, so that the decoder ends (Ended follows).
   void Finish();
@@ -52,6 +56,8 @@ class LiveDecoder final : public QObject {
   void Ended(int status);
 
  private:
+  bool Launch(const std::vector<std::string>& command, const QString& directory,
+              const QStringList& takes, bool replace, QString& error);
   void Feed();
   void ReadEvents();
   // Moves each finished image, and at the end everything else the decoder
@@ -65,10 +71,17 @@ class LiveDecoder final : public QObject {
   std::unique_ptr<QTemporaryDir> own_dir_;
   QDir target_;
   bool replace_ = false;
-  QSet<int> moved_;       // disks whose images are in the target directory
+  QSet<int> moved_;  // disks (their places in the list) whose images are in the target directory
   QSet<QString> placed_;  // the names they were given there
   bool finishing_ = false;
+  bool merging_ = false;
 };
+
+// The decoder's arguments after its path: command's options, images named
+// after their labels into own_dir, events on standard error, and the
+// recording: standard input without takes, else the takes, merged.
+QStringList DecoderArguments(const std::vector<std::string>& command, const QString& own_dir,
+                             const QStringList& takes);
 
 // name in dir, or, when a file of that name is there, NAME_2.EXT (then _3,
 // ...), the number before the extension.

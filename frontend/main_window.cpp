@@ -105,6 +105,7 @@ void MainWindow::ConnectHandlers() {
   connect(m_record, &QPushButton::clicked, this, &MainWindow::RecordClicked);
   connect(m_stop, &QPushButton::clicked, this, &MainWindow::StopClicked);
   connect(m_extract, &QPushButton::clicked, this, &MainWindow::ExtractClicked);
+  connect(m_recordAgain, &QPushButton::clicked, this, &MainWindow::RecordAgainClicked);
   connect(m_nameFromLabel, &QCheckBox::toggled, this, &MainWindow::NameFromLabelClicked);
   connect(m_overwrite, &QCheckBox::toggled, this, &MainWindow::OverwriteClicked);
   connect(m_longNames, &QCheckBox::toggled, this, &MainWindow::LongNamesClicked);

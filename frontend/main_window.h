@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <string>
@@ -105,6 +106,7 @@ class MainWindow final : public QMainWindow {
 
   void RecordClicked();
   void StopClicked();
+  void RecordAgainClicked();
   void PlayClicked();
   void PlayChosen();
   void ShowStatus();
@@ -144,6 +146,9 @@ class MainWindow final : public QMainWindow {
   void StartLiveDecoding();
   void FinishLiveDecoding();
   void ShowLiveDisks();
+  // The disk list says text, its last line in sight.
+  void ShowLiveText(const QString& text);
+  void MergeTakes();
   // Whether "Extract D64s" is to decode command's recording, which the
   // decoder read while it was recorded; asks when that proved every disk.
   bool DecodeAgain(const std::vector<std::string>& command);
@@ -200,6 +205,7 @@ class MainWindow final : public QMainWindow {
   QCheckBox* m_recover = nullptr;
   QCheckBox* m_decodeLive = nullptr;
   QLabel* m_liveDisks = nullptr;
+  QScrollArea* m_liveDisksView = nullptr;  // holds m_liveDisks; hidden while it is empty
   LiveDecoder* m_liveDecoder = nullptr;
   // The command the live decoding ran, with the recording's saved name, and
   // its status once it ended.
@@ -208,6 +214,11 @@ class MainWindow final : public QMainWindow {
   // Extract D64s was clicked while the live decoding was ending: it goes on
   // when that has ended.
   bool m_extractAfterLive = false;
+  QPushButton* m_recordAgain = nullptr;
+  // The recordings of one tape a failed disk was recorded again in, the
+  // first take first; recording the next one of them.
+  QStringList m_takes;
+  bool m_recordingTake = false;
   QLabel* m_thresholdLabel = nullptr;
   QComboBox* m_threshold = nullptr;
   QLabel* m_logFileLabel = nullptr;

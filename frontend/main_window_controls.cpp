@@ -139,6 +139,22 @@ void MainWindow::BuildControls() {
   m_liveDisks->setAccessibleName("Disks found while recording");
   m_liveDisks->setWordWrap(true);
   m_liveDisks->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // A long tape's list scrolls in a few lines instead of pushing the image
+  // list out of the window.
+  m_liveDisksView = Named(new QScrollArea(c), "liveDisksView");
+  m_liveDisksView->setWidget(m_liveDisks);
+  m_liveDisksView->setWidgetResizable(true);
+  m_liveDisksView->setFrameShape(QFrame::NoFrame);
+  m_liveDisksView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  const int line = m_liveDisks->fontMetrics().lineSpacing();
+  m_liveDisksView->setMinimumHeight(line * 5);
+  m_liveDisksView->setMaximumHeight(line * 8);
+  m_liveDisksView->setVisible(false);
+  m_recordAgain = Button("Record agai&n", "recordAgain",
+                         "Records the tape again from before the failed disk, as a second take, "
+                         "and keeps each disk from the take that proves it.",
+                         c);
+  m_recordAgain->setVisible(false);
 
   m_threshold = Named(new QComboBox(c), "threshold", "Bit detection threshold.");
   m_threshold->setEditable(true);
@@ -173,8 +189,8 @@ void MainWindow::BuildControls() {
   m_exit = Button("E&xit", "exit", "Exits brindlex Copy.", c);
   // Screen readers say the caption without the mnemonic's mark.
   for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
-           m_play, m_record, m_stop, m_extract, m_refresh, m_showInfo, m_showLog, m_exit,
-           m_nameFromLabel, m_overwrite, m_longNames, m_recover}) {
+           m_play, m_record, m_stop, m_extract, m_recordAgain, m_refresh, m_showInfo, m_showLog,
+           m_exit, m_nameFromLabel, m_overwrite, m_longNames, m_recover}) {
     b->setAccessibleName(b->text().remove('&'));
   }
 

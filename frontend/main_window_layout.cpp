@@ -70,7 +70,8 @@ void MainWindow::BuildLayout() {
   for (QCheckBox* box : {m_nameFromLabel, m_overwrite, m_longNames, m_recover, m_decodeLive}) {
     player->addWidget(box);
   }
-  player->addWidget(m_liveDisks);
+  player->addWidget(m_liveDisksView);
+  player->addWidget(m_recordAgain, 0, Qt::AlignLeft);
   auto* fields = new QGridLayout;
   fields->addWidget(m_thresholdLabel, 0, 0);
   fields->addWidget(m_threshold, 0, 1);

@@ -2,20 +2,53 @@
 // written, and the window lists each disk as it goes and where one failed.
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 
 #include "frontend/dialogs.h"
+#include "frontend/directory_list_box.h"
 #include "frontend/live_decoder.h"
 #include "frontend/main_window.h"
 
 namespace frontend {
 
+namespace {
+
+// NAME-take2.wav beside the first take NAME.wav, or the first of
+// NAME-take3.wav, ... that is not there.
+QString NextTakeName(const QString& first) {
+  const QFileInfo file(first);
+  const QDir dir = file.dir();
+  QString name;
+  for (int n = 2; name.isEmpty() || dir.exists(name); ++n) {
+    name = file.completeBaseName() + QString("-take%1.").arg(n) + file.suffix();
+  }
+  return name;
+}
+
+}  // namespace
+
 void MainWindow::StartLiveDecoding() {
+  m_recordAgain->setVisible(false);
+  if (m_recordingTake) {
+    // The disk list of the first take stays; the takes are merged when this
+    // one is saved.
+    ShowLiveText(QString("Recording take %1. Press Stop when the tape has played past "
+                         "the failed disks.")
+                     .arg(m_takes.size() + 1));
+    return;
+  }
+  m_takes = QStringList{QString::fromStdString(SoundFilePath())};
   m_liveCommand.clear();
   m_liveStatus.reset();
   m_extractAfterLive = false;
-  m_liveDisks->clear();
+  ShowLiveText({});
   if (!m_decodeLive->isChecked()) return;
   bool valid = true;
   const DecoderOptions options = ChosenOptions(valid);
@@ -38,10 +71,10 @@ void MainWindow::StartLiveDecoding() {
   if (!m_liveDecoder->Start(command, QString::fromStdString(TargetDirectory()),
                             QString::fromStdString(m_host.device.RecordingPath()),
                             options.overwrite, error)) {
-    m_liveDisks->setText("The disks cannot be checked while recording: " + error);
+    ShowLiveText("The disks cannot be checked while recording: " + error);
     return;
   }
-  m_liveDisks->setText("Checking disks while recording...");
+  ShowLiveText("Checking disks while recording...");
   // Extract D64s compares against the command as it would be for the saved file.
   command.push_back(SoundFilePath());
   m_liveCommand = command;
@@ -54,17 +87,81 @@ void MainWindow::FinishLiveDecoding() {
 void MainWindow::ShowLiveDisks() {
   if (m_liveDecoder == nullptr) return;
   const DiskProgress& progress = m_liveDecoder->progress();
+  const std::vector<DiskState> disks = progress.Result();
   QStringList lines;
-  for (const DiskState& disk : progress.disks()) lines << DiskProgress::Line(disk);
+  for (const DiskState& disk : disks) lines << DiskProgress::Line(disk);
   const QStringList failures = progress.Failures();
   if (!failures.isEmpty()) lines << "" << failures;
+  const bool failed = m_liveStatus && *m_liveStatus != 0;
   if (m_liveStatus) {
-    lines << (*m_liveStatus == 0 ? QString("Every disk was proved.")
-                                 : QString("Not every disk was proved."));
+    lines << (failed ? QString("Not every disk was proved.") : QString("Every disk was proved."));
   } else if (m_extractAfterLive) {
     lines << "Extract D64s waits for the disks' check to end...";
   }
-  m_liveDisks->setText(lines.join('\n'));
+  // The next take must hold the failed disk from its beginning: that is
+  // where the decoder knows it again.
+  const auto first = std::find_if(disks.begin(), disks.end(), [](const DiskState& disk) {
+    return disk.end != DiskState::End::kProved;
+  });
+  const bool again = failed && first != disks.end() && !m_recordingTake;
+  if (again) {
+    lines << QString(
+                 "To read it from another play of the tape, rewind the tape to before %1, "
+                 "where disk %2 begins, press Record again and play the tape.")
+                 .arg(DiskProgress::Clock(first->begun_seconds))
+                 .arg(first->number);
+  }
+  m_recordAgain->setVisible(again);
+  ShowLiveText(lines.join('\n'));
+}
+
+void MainWindow::ShowLiveText(const QString& text) {
+  m_liveDisks->setText(text);
+  m_liveDisksView->setVisible(!text.isEmpty());
+  // Once the label has its new height.
+  QTimer::singleShot(0, m_liveDisksView, [view = m_liveDisksView] {
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+  });
+}
+
+void MainWindow::RecordAgainClicked() {
+  if (m_takes.isEmpty() || m_host.device.Mode() == wavedevice::wave_mode::kRecording) return;
+  const QString take = NextTakeName(m_takes.first());
+  // The take is recorded beside the first one, under the name it shows.
+  const QString directory = QFileInfo(m_takes.first()).absolutePath();
+  if (directory != m_soundDirectories->Directory()) m_soundDirectories->SetDirectory(directory);
+  m_soundName->setText(take);
+  m_recordingTake = true;
+  RecordClicked();
+  if (m_host.device.Mode() != wavedevice::wave_mode::kRecording) {
+    m_recordingTake = false;
+    ShowLiveDisks();
+  }
+}
+
+void MainWindow::MergeTakes() {
+  bool valid = true;
+  const DecoderOptions options = ChosenOptions(valid);
+  if (!valid || m_takes.size() < 2) return;
+  std::vector<std::string> command =
+      DecoderCommand(JoinDirName(m_host.program_dir, "brindlex"), options);
+  command.pop_back();  // the takes follow
+  delete m_liveDecoder;
+  m_liveDecoder = new LiveDecoder(this);
+  m_liveStatus.reset();
+  m_liveCommand.clear();  // Extract D64s decodes a take as any other file
+  connect(m_liveDecoder, &LiveDecoder::Changed, this, &MainWindow::ShowLiveDisks);
+  connect(m_liveDecoder, &LiveDecoder::Ended, this, [this](int status) {
+    m_liveStatus = status;
+    ShowLiveDisks();
+  });
+  QString error;
+  if (!m_liveDecoder->StartMerge(command, QString::fromStdString(TargetDirectory()), m_takes,
+                                 options.overwrite, error)) {
+    ShowLiveText("The takes cannot be merged: " + error);
+    return;
+  }
+  ShowLiveText(QString("Merging %1 takes...").arg(m_takes.size()));
 }
 
 bool MainWindow::DecodeAgain(const std::vector<std::string>& command) {

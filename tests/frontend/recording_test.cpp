@@ -17,6 +17,7 @@
 #include <QSettings>
 #include <QTest>
 #include <csignal>
+#include <set>
 
 #include "frontend/file_list_box.h"
 #include "frontend/level_meter.h"
@@ -54,7 +55,8 @@ class RecordingTest : public QObject {
 
  private slots:
   // A damaged tape played into the input: the failed disk, and where it
-  // failed, is in the window while the recording goes on.
+  // failed, is in the window while the recording goes on; "Record again"
+  // with a second play merges the takes.
   void AFailedDiskIsShownWhileRecording() {
     Window w;
     std::filesystem::create_directories(w.program_dir);
@@ -63,8 +65,10 @@ class RecordingTest : public QObject {
     testing_support::Recording damaged;
     // Four bits wrong in one segment: more than recovery can repair.
     damaged.damage.flips = {{2, 2, 100, 3}, {2, 2, 300, 5}, {2, 2, 700, 1}, {2, 2, 900, 6}};
-    const std::vector<testing_support::Image> disks{d64::EmptyDisk("GAMES 1", "01"),
-                                                    d64::EmptyDisk("GAMES 2", "02")};
+    // Disks of different sizes: the takes know a disk by its first header.
+    std::vector<testing_support::Image> disks{d64::EmptyDisk("GAMES 1", "01"),
+                                              d64::EmptyDisk("GAMES 2", "02")};
+    d64::AddFile(disks[1], "GAME", std::vector<uint8_t>(5000, 0x5a));
     testing_support::Record((w.dir.path() / "tape.raw.wav").string(), disks, damaged);
     const std::vector<uint8_t> tape = Data(w.dir.path() / "tape.raw.wav");
     std::vector<uint8_t> fed = tape;
@@ -81,8 +85,38 @@ class RecordingTest : public QObject {
     QVERIFY2(disks_shown->text().startsWith("Disk 1, GAMES 1 at 0:01: segment 1 read segment 2 "
                                             "read segment 3 read, GAMES_1"),
              qPrintable(disks_shown->text()));
+    QTRY_VERIFY_WITH_TIMEOUT(w.device.Frames() >= tape.size() / 2, kWaitMs);
     w.Call("StopClicked");
-    QTRY_VERIFY_WITH_TIMEOUT(disks_shown->text().contains("Not every disk was proved."), 60000);
+    auto* again = w.Find<QPushButton>("recordAgain");
+    QTRY_VERIFY2_WITH_TIMEOUT(again->isVisible(), qPrintable(disks_shown->text()), kWaitMs);
+    QVERIFY2(disks_shown->text().contains("Not every disk was proved.\nTo read it from another "
+                                          "play of the tape, rewind the tape to before 0:"),
+             qPrintable(disks_shown->text()));
+
+    // A second play, good where the first failed: every disk proved, each once.
+    testing_support::Record((w.dir.path() / "tape.raw.wav").string(), disks, {});
+    std::vector<uint8_t> good = Data(w.dir.path() / "tape.raw.wav");
+    std::filesystem::remove(w.dir.path() / "tape.raw.wav");
+    good.resize(good.size() + 44100 * 2 * 600, 0);
+    Feed(w, good);
+    // The tape rewound: the input begins again at its start.
+    w.device.Close();
+    QVERIFY(w.device.Open());
+    again->click();
+    QCOMPARE(w.device.Mode(), wm::kRecording);
+    QCOMPARE(w.Find<QLineEdit>("soundName")->text(), QString("take1-take2.wav"));
+    QTRY_VERIFY_WITH_TIMEOUT(w.device.Frames() >= good.size() / 2 - 44100 * 600, kWaitMs);
+    w.Call("StopClicked");
+    QTRY_VERIFY2_WITH_TIMEOUT(disks_shown->text().endsWith("Every disk was proved."),
+                              qPrintable(disks_shown->text()), kWaitMs);
+    QVERIFY(!again->isVisible());
+    std::set<std::filesystem::path> images;
+    for (const auto& entry : std::filesystem::directory_iterator(w.dir.path())) {
+      if (entry.path().extension() == ".D64") images.insert(entry.path());
+    }
+    QCOMPARE(images.size(), disks.size());
+    QVERIFY(testing_support::ReadBytes(*images.begin()) == disks[0]);
+    QVERIFY(testing_support::ReadBytes(*images.rbegin()) == disks[1]);
   }
 
   void init() { qputenv("SDL_DISKAUDIODELAY", "1"); }
