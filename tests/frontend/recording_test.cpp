@@ -98,7 +98,7 @@ class RecordingTest : public QObject {
     std::vector<uint8_t> good = Data(w.dir.path() / "tape.raw.wav");
     std::filesystem::remove(w.dir.path() / "tape.raw.wav");
     good.resize(good.size() + 44100 * 2 * 600, 0);
-    Feed(w, good);
+    w.Feed(good);
     // The tape rewound: the input begins again at its start.
     w.device.Close();
     QVERIFY(w.device.Open());
