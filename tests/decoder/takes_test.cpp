@@ -76,6 +76,57 @@ TEST_F(TakesTest, TwoTakesFailingDifferentDisksGiveEveryDisk) {
   EXPECT_FALSE(fs::exists("take9876.d64"));
 }
 
+// Bits flipped in six bytes of a segment of disk 2, from byte first on: more
+// than the repair search finds alone.
+std::vector<tapesynth::BitFlip> Flips(int segment, size_t first) {
+  std::vector<tapesynth::BitFlip> flips;
+  for (int i = 0; i < 6; ++i) flips.push_back({2, segment, first + 97 * static_cast<size_t>(i), i});
+  return flips;
+}
+
+// A disk that fails in both takes, each damaged elsewhere, is rebuilt from
+// their pieces: a whole segment where the other take read it, the bits of
+// one segment where the two were damaged in different places.
+TEST_F(TakesTest, ADiskFailingInEveryTakeIsRebuiltFromTheirPieces) {
+  struct Case {
+    const char* what;
+    std::vector<tapesynth::BitFlip> first;
+    std::vector<tapesynth::BitFlip> second;
+    const char* log;
+  };
+  const Case cases[] = {
+      {"different segments", Flips(1, 300), Flips(2, 700),
+       "Disk 2: segment 1 from take 2, segment 2 from take 1, segment 3 from take 1"},
+      {"one segment, different bits", Flips(1, 300), Flips(1, 2000),
+       "Disk 2: segment 1 combined from takes 1 and 2"},
+  };
+  for (const Case& c : cases) {
+    Recording first = Damaged(2, 6);
+    first.damage.dropouts.clear();
+    first.damage.flips = c.first;
+    Recording second = Damaged(2, 7);
+    second.damage.dropouts.clear();
+    second.damage.flips = c.second;
+    second.signal.speed = 0.98;
+    Record("first.wav", disks_, first);
+    Record("second.wav", disks_, second);
+    for (const char* take : {"first.wav", "second.wav"}) {
+      EXPECT_EQ(Decode({"-A", "-I", take}).status, 1) << c.what << ": " << take << " alone";
+    }
+    for (const auto& entry : fs::directory_iterator(".")) {
+      if (entry.path().extension() == ".D64") fs::remove(entry.path());
+    }
+    const ProgramResult r = Decode({"-M", "-I", "-L:takes.log", "first.wav", "second.wav"});
+    EXPECT_EQ(r.status, 0) << c.what << "\n" << r.out;
+    ExpectEveryDisk(c.what);
+    const std::string log = testing_support::ReadText("takes.log");
+    EXPECT_NE(log.find(c.log), std::string::npos) << c.what << "\n" << log;
+    for (const auto& entry : fs::directory_iterator(".")) {
+      if (entry.path().extension() == ".D64") fs::remove(entry.path());
+    }
+  }
+}
+
 TEST_F(TakesTest, OneCleanTakeGivesWhatRecoveryAloneGives) {
   Record("clean.wav", disks_, Recording{});
   // The second take holds only the part of the tape where the last disk is.
