@@ -48,7 +48,8 @@ bool RecoverMergedSegment(Brindlex& b) {
   if (!d.settings.MergeTakes || d.run.ImageIsScratch || d.run.StopRequested) return decoded;
   takes::KeepReadings(b.taken, d.take, d.run.CurrentHeader, DiskReadings(r));
   if (decoded || d.run.ErrorText != "Failed checksum in segment") return decoded;
-  return takes::ProveFromTakes(d, r, b.taken, d.take, d.run.CurrentHeader, DiskNumber(d));
+  return takes::ProveFromTakes(d, r, b.taken, d.take, d.run.CurrentHeader, DiskNumber(d)) ||
+         takes::ReadFromOtherTake(d, r, b.taken, d.take, d.run.CurrentHeader, b.l.tape.SegmentSize);
 }
 
 Stages WireStages(Brindlex& b) {

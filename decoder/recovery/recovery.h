@@ -61,5 +61,9 @@ std::vector<std::optional<TakenReading>> DiskReadings(const RecoveryState& r);
 // repaired where need be. The image written so far is then put right and the
 // last segment is in the segment buffer, as RecoverSegment leaves it.
 bool ProveReadings(Decoder& d, RecoveryState& r, const std::vector<recovery::SegmentRead>& reads);
+// The segment just read, which failed, taken from another take's reading
+// whose check byte held: it goes into the segment buffer as RecoverSegment
+// puts a segment there, and the disk is read on.
+void UseReading(Decoder& d, RecoveryState& r, const TakenReading& reading);
 
 }  // namespace decoder

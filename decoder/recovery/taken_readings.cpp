@@ -65,4 +65,16 @@ bool ProveReadings(Decoder& d, RecoveryState& r, const std::vector<recovery::Seg
   return true;
 }
 
+void UseReading(Decoder& d, RecoveryState& r, const TakenReading& reading) {
+  const size_t index = d.run.SegmentCounter;
+  if (index >= r.disk.size()) return;
+  recovery::DiskSegment& s = r.disk[index].emplace();
+  s.read = reading.read;
+  s.bytes = recovery::BytesOf(reading.read);
+  s.written = s.bytes;
+  s.check_held = reading.check_held;
+  std::copy(s.bytes.begin(), s.bytes.begin() + s.read.size, d.run.SegmentBuffer.begin() + 2);
+  d.run.ErrorText.clear();
+}
+
 }  // namespace decoder

@@ -59,6 +59,26 @@ void ForgetDisk(std::vector<TakenDisk>& disks, const DiskKey& key) {
   std::erase_if(disks, [&key](const TakenDisk& disk) { return disk.key == key; });
 }
 
+bool ReadFromOtherTake(Decoder& d, RecoveryState& r, std::vector<TakenDisk>& disks, int take,
+                       const DiskKey& key, int32_t size) {
+  TakenDisk* disk = Find(disks, key);
+  const size_t segment = d.run.SegmentCounter;
+  if (disk == nullptr) return false;
+  for (size_t t = 0; t < disk->takes.size(); ++t) {
+    // Only a take that read on past this segment: at the disk's last one
+    // only the CRC can say which reading holds.
+    if (static_cast<int>(t) + 1 == take || disk->takes[t].size() <= segment + 1) continue;
+    const std::optional<TakenReading>& reading = disk->takes[t][segment];
+    if (!reading || !reading->check_held || reading->read.size != size) continue;
+    LogLine(d, "Takes: segment " + NumberText(static_cast<int32_t>(segment) + 1) +
+                   " is taken from take " + NumberText(static_cast<int32_t>(t) + 1) +
+                   ", which read it cleanly");
+    UseReading(d, r, *reading);
+    return true;
+  }
+  return false;
+}
+
 bool ProveFromTakes(Decoder& d, RecoveryState& r, std::vector<TakenDisk>& disks, int take,
                     const DiskKey& key, int number) {
   TakenDisk* disk = Find(disks, key);

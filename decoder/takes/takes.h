@@ -82,6 +82,13 @@ void KeepReadings(std::vector<TakenDisk>& disks, int take, const DiskKey& key,
 // The disk is proved: its readings are no longer needed.
 void ForgetDisk(std::vector<TakenDisk>& disks, const DiskKey& key);
 
+// The segment just read, which failed in take before the disk's last: taken
+// from an earlier take that read it with its check byte holding (size
+// bytes, as this take's header says) and read on after it, so that
+// this take reads the rest of the disk. False when none did.
+bool ReadFromOtherTake(Decoder& d, RecoveryState& r, std::vector<TakenDisk>& disks, int take,
+                       const DiskKey& key, int32_t size);
+
 // The current disk, just failed in take, proved from the readings of every
 // take that holds it (PlanDisk: a segment from a take whose check byte held,
 // the others' readings lined up and combined, the doubtful bits left to the

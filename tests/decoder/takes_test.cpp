@@ -92,20 +92,35 @@ TEST_F(TakesTest, ADiskFailingInEveryTakeIsRebuiltFromTheirPieces) {
     const char* what;
     std::vector<tapesynth::BitFlip> first;
     std::vector<tapesynth::BitFlip> second;
+    std::vector<tapesynth::SegmentDropout> second_dropouts;
     const char* log;
   };
   const Case cases[] = {
-      {"different segments", Flips(1, 300), Flips(2, 700),
+      {"different segments",
+       Flips(1, 300),
+       Flips(2, 700),
+       {},
        "Disk 2: segment 1 from take 2, segment 2 from take 1, segment 3 from take 1"},
-      {"one segment, different bits", Flips(1, 300), Flips(1, 2000),
+      {"one segment, different bits",
+       Flips(1, 300),
+       Flips(1, 2000),
+       {},
        "Disk 2: segment 1 combined from takes 1 and 2"},
+      // The second take loses the wave too long to repair in its first
+      // segment, which the first take read; it reads on to the last, which
+      // only it reads cleanly.
+      {"a take ending the disk early",
+       Flips(3, 300),
+       {},
+       {{2, 1, 500, 40}},
+       "Takes: segment 1 is taken from take 1, which read it cleanly"},
   };
   for (const Case& c : cases) {
     Recording first = Damaged(2, 6);
     first.damage.dropouts.clear();
     first.damage.flips = c.first;
     Recording second = Damaged(2, 7);
-    second.damage.dropouts.clear();
+    second.damage.dropouts = c.second_dropouts;
     second.damage.flips = c.second;
     second.signal.speed = 0.98;
     Record("first.wav", disks_, first);
