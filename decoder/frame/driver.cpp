@@ -95,6 +95,10 @@ Pass DecodeNextSegment(Decoder& d, const Stages& stages) {
     ProvedInEarlierTake(d, stages.LastHeader());
   }
   if (!stages.DecodeSegment()) {
+    if (run.ImageIsScratch && !run.StopRequested) {
+      ProvedDiskFailed(d);
+      return Pass::kGoOn;
+    }
     ++run.BlockErrors;
     events::SegmentFailed(d.events, run.SegmentCounter + 1, "Decoding error: " + run.ErrorText);
     ReportLine(d, "Decoding error: " + run.ErrorText);

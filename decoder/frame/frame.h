@@ -83,6 +83,9 @@ bool OpenScratchImage(Decoder& d);
 // After the disk's CRC check: a file not kept is removed, a disk proved is
 // noted for the later takes.
 void DiskChecked(Decoder& d, bool proved);
+// A disk proved before failed in this take: the image kept stands, so the
+// failure is no decoding error; its file is removed and the next disk sought.
+void ProvedDiskFailed(Decoder& d);
 // The merged result: every disk met in any take was proved in one of them.
 int MergedVerdict(const Decoder& d);
 

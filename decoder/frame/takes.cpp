@@ -56,6 +56,14 @@ void DiskChecked(Decoder& d, bool proved) {
   if (Decoder::TakenDisk* disk = Find(d, run.CurrentHeader, false)) disk->proved_in = d.take;
 }
 
+void ProvedDiskFailed(Decoder& d) {
+  RemoveTemporaryImage(d);
+  d.run.ImageIsScratch = false;
+  d.run.SegmentCounter = 0;
+  ReportLine(d, "Not read cleanly in this take; the image proved before stands");
+  ReportLine(d, "");
+}
+
 int MergedVerdict(const Decoder& d) {
   const bool all = std::all_of(d.TakenDisks.begin(), d.TakenDisks.end(),
                                [](const Decoder::TakenDisk& disk) { return disk.proved_in != 0; });

@@ -73,6 +73,14 @@ TEST_F(TakesTest, TwoTakesFailingDifferentDisksGiveEveryDisk) {
   ExpectEveryDisk("merged");
   EXPECT_EQ(testing_support::CountLines(r.out, "Proved from take 1; read again, not kept"), 2u)
       << r.out;
+  // The third disk, proved by the first take, fails in the second: no error.
+  EXPECT_EQ(testing_support::CountLines(
+                r.out, "Not read cleanly in this take; the image proved before stands"),
+            1u)
+      << r.out;
+  EXPECT_EQ(testing_support::CountLines(r.out, "Decoding error: Failed checksum in segment"), 1u)
+      << "only the first take's failure of the second disk\n"
+      << r.out;
   EXPECT_FALSE(fs::exists("take9876.d64"));
 }
 
