@@ -64,6 +64,11 @@ struct RunState {
   // its own that is not kept.
   bool ImageIsScratch = false;
   std::array<uint8_t, 32> CurrentHeader{};  // -M: the disk's first header
+  // -M: where the current disk's segments came from when another take gave
+  // them ("from take 1", "combined from takes 1 and 2"); empty for this take.
+  std::array<std::string, 3> SegmentSources;
+  // The current disk's repairs by segment, as the log tells them.
+  std::array<std::string, 3> SegmentRepairs;
   uint32_t ImageByteCount = 0;
   uint32_t OriginalCrc = 0;
   // Frames read since decoding began: the position in every log line.
@@ -144,6 +149,8 @@ struct Decoder {
   struct TakenDisk {
     std::array<uint8_t, 32> header{};
     int proved_in = 0;  // the take, from 1, that proved it; 0 for none yet
+    std::string image;    // the image it was kept as
+    std::string account;  // which take gave which segment, what was repaired
   };
   std::vector<TakenDisk> TakenDisks;
   int take = 0;  // the take being decoded, from 1

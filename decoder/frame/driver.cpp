@@ -69,6 +69,8 @@ Pass DecodeNextSegment(Decoder& d, const Stages& stages) {
   if (run.SegmentCounter == 0) {
     ReportLine(d, "Seeking for disk image file...");
     run.ImageByteCount = 0;
+    run.SegmentSources = {};
+    run.SegmentRepairs = {};
   }
   run.SyncSeen = false;
   if (!stages.FindSync(2)) {
@@ -329,7 +331,10 @@ int DecodeRun(Decoder& d, const Stages& stages, const std::vector<std::string>& 
     }
     // A take that failed a disk another one proved has not failed the run;
     // one that could not be read has.
-    if (s.MergeTakes) worst = std::max(worst >= kStatusUnusable ? worst : 0, MergedVerdict(d));
+    if (s.MergeTakes) {
+      worst = std::max(worst >= kStatusUnusable ? worst : 0, MergedVerdict(d));
+      LogMergedDisks(d);
+    }
   } catch (const platform::RuntimeError& error) {
     // A run-time error stop ends the program at once: the temporary image of
     // label naming, which would never get its name, is not left behind.

@@ -86,6 +86,13 @@ void DiskChecked(Decoder& d, bool proved);
 // A disk proved before failed in this take: the image kept stands, so the
 // failure is no decoding error; its file is removed and the next disk sought.
 void ProvedDiskFailed(Decoder& d);
+// A repair made on the current disk's segment (from 0): its event, and what
+// the merged log tells of the disk.
+void NoteRepair(Decoder& d, size_t segment, std::string_view how);
+// The log's account of the takes: for each disk met, in the order met, its
+// image and which take gave which segment and what was repaired, or that no
+// take proved it.
+void LogMergedDisks(Decoder& d);
 // The merged result: every disk met in any take was proved in one of them.
 int MergedVerdict(const Decoder& d);
 

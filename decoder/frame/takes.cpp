@@ -18,7 +18,48 @@ Decoder::TakenDisk* Find(Decoder& d, const std::array<uint8_t, 32>& header, bool
   return nullptr;
 }
 
+// Which take gave which segment of the disk just proved, and what was
+// repaired: "segment 1 from take 2, segment 2 from take 1. Repaired:
+// segment 2 (byte 37 bit 1)".
+std::string Account(const Decoder& d) {
+  const RunState& run = d.run;
+  const size_t segments = std::min<size_t>(run.SegmentCounter + 1u, run.SegmentSources.size());
+  const std::string own = "from take " + NumberText(d.take);
+  bool all_own = true;
+  std::string text;
+  for (size_t i = 0; i < segments; ++i) {
+    const std::string& source = run.SegmentSources[i];
+    all_own = all_own && (source.empty() || source == own);
+    text += (i == 0 ? "segment " : ", segment ") + NumberText(static_cast<int32_t>(i) + 1) + " " +
+            (source.empty() ? own : source);
+  }
+  if (all_own) text = "every segment " + own;
+  std::string repaired;
+  for (size_t i = 0; i < segments; ++i) {
+    if (run.SegmentRepairs[i].empty()) continue;
+    repaired += (repaired.empty() ? ". Repaired: segment " : ", segment ") +
+                NumberText(static_cast<int32_t>(i) + 1) + " (" + run.SegmentRepairs[i] + ")";
+  }
+  return text + (repaired.empty() ? ". Nothing repaired" : repaired);
+}
+
 }  // namespace
+
+void NoteRepair(Decoder& d, size_t segment, std::string_view how) {
+  while (how.starts_with(' ')) how.remove_prefix(1);
+  events::Repaired(d.events, static_cast<int>(segment) + 1, how);
+  if (segment < d.run.SegmentRepairs.size()) d.run.SegmentRepairs[segment] = how;
+}
+
+void LogMergedDisks(Decoder& d) {
+  LogLine(d, "Takes merged:");
+  for (size_t i = 0; i < d.TakenDisks.size(); ++i) {
+    const Decoder::TakenDisk& disk = d.TakenDisks[i];
+    const std::string number = "Disk " + NumberText(static_cast<int32_t>(i) + 1);
+    LogLine(d, disk.proved_in == 0 ? number + ": proved in no take"
+                                   : number + ", " + disk.image + ": " + disk.account);
+  }
+}
 
 bool ProvedInEarlierTake(Decoder& d, const std::array<uint8_t, 32>& header) {
   d.run.ImageIsScratch = false;
@@ -27,7 +68,7 @@ bool ProvedInEarlierTake(Decoder& d, const std::array<uint8_t, 32>& header) {
     d.run.ImageIsScratch = true;
     return true;
   }
-  if (Find(d, header, false) == nullptr) d.TakenDisks.push_back({header, 0});
+  if (Find(d, header, false) == nullptr) d.TakenDisks.push_back({header, 0, {}, {}});
   d.run.CurrentHeader = header;
   return false;
 }
@@ -53,7 +94,11 @@ void DiskChecked(Decoder& d, bool proved) {
     return;
   }
   if (!proved) return;
-  if (Decoder::TakenDisk* disk = Find(d, run.CurrentHeader, false)) disk->proved_in = d.take;
+  if (Decoder::TakenDisk* disk = Find(d, run.CurrentHeader, false)) {
+    disk->proved_in = d.take;
+    disk->image = d.settings.ImageName;
+    disk->account = Account(d);
+  }
 }
 
 void ProvedDiskFailed(Decoder& d) {

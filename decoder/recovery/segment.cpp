@@ -72,10 +72,11 @@ bool ProveDisk(Decoder& d, RecoveryState& r, size_t last) {
       return false;
     }
   } else {
+    d.run.SegmentRepairs = {};  // the proof's repairs stand for those taken for now
     for (size_t i = 0; i <= last; ++i) {
       if (!proof.repairs[i].empty()) {
         LogLine(d, "Recovery: " + Segment(i) + " repaired:" + proof.repairs[i]);
-        events::Repaired(d.events, static_cast<int>(i) + 1, proof.repairs[i]);
+        NoteRepair(d, i, proof.repairs[i]);
       }
       r.disk[i]->bytes = std::move(proof.bytes[i]);
     }
@@ -221,7 +222,7 @@ bool RecoverSegment(Decoder& d, RecoveryState& r, Tape& tape) {
         work.left());
     if (d.run.StopRequested) return false;
     if (repaired) {
-      events::Repaired(d.events, static_cast<int>(index) + 1, repair);
+      NoteRepair(d, index, repair);
       if (Expanded(r, index + 1).size() >= kImageSize) return ProveDisk(d, r, index);
       LogLine(d, "Recovery: " + Segment(index) + " failed its check byte; taken for now with" +
                      repair + ", until the disk's CRC proves it");

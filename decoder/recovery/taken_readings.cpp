@@ -33,11 +33,12 @@ bool ProveReadings(Decoder& d, RecoveryState& r, const std::vector<recovery::Seg
   }
   if (!proof.proved || d.run.StopRequested) return false;
   const size_t last = reads.size() - 1;
+  d.run.SegmentRepairs = {};  // the proof's repairs stand for those taken for now
   for (size_t i = 0; i <= last; ++i) {
     if (!proof.repairs[i].empty()) {
       LogLine(d, "Recovery: segment " + NumberText(static_cast<int32_t>(i) + 1) +
                      " repaired:" + proof.repairs[i]);
-      events::Repaired(d.events, static_cast<int>(i) + 1, proof.repairs[i]);
+      NoteRepair(d, i, proof.repairs[i]);
     }
   }
   // The segments before the last written again as proved; the last goes

@@ -73,6 +73,7 @@ bool ReadFromOtherTake(Decoder& d, RecoveryState& r, std::vector<TakenDisk>& dis
     LogLine(d, "Takes: segment " + NumberText(static_cast<int32_t>(segment) + 1) +
                    " is taken from take " + NumberText(static_cast<int32_t>(t) + 1) +
                    ", which read it cleanly");
+    d.run.SegmentSources.at(segment) = "from take " + NumberText(static_cast<int32_t>(t) + 1);
     UseReading(d, r, *reading);
     return true;
   }
@@ -123,6 +124,9 @@ bool ProveFromTakes(Decoder& d, RecoveryState& r, std::vector<TakenDisk>& disks,
     return false;
   }
   LogLine(d, PlanText(number, plan));
+  for (size_t s = 0; s < plan.size() && s < d.run.SegmentSources.size(); ++s) {
+    d.run.SegmentSources[s] = SourceText(plan[s]);
+  }
   ForgetDisk(disks, key);
   return true;
 }

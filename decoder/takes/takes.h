@@ -65,6 +65,9 @@ struct SegmentSource {
 std::vector<SegmentSource> PlanDisk(const std::vector<std::vector<bool>>& clean,
                                     const std::vector<std::vector<bool>>& present);
 
+// Where one segment came from: "from take 2", "combined from takes 1 and 2".
+std::string SourceText(const SegmentSource& source);
+
 // The log's line for a disk: "Disk 2: segment 1 from take 1, segment 2 from
 // take 2, segment 3 combined from takes 1 and 2". Takes count from 1.
 std::string PlanText(int disk, const std::vector<SegmentSource>& plan);

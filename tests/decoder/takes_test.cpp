@@ -68,9 +68,15 @@ TEST_F(TakesTest, TwoTakesFailingDifferentDisksGiveEveryDisk) {
   for (const auto& entry : fs::directory_iterator(".")) {
     if (entry.path().extension() == ".D64") fs::remove(entry.path());
   }
-  const ProgramResult r = Decode({"-M", "-I", "first.wav", "second.wav"});
+  const ProgramResult r = Decode({"-M", "-I", "-L:takes.log", "first.wav", "second.wav"});
   EXPECT_EQ(r.status, 0) << r.out;
   ExpectEveryDisk("merged");
+  const std::string log = testing_support::ReadText("takes.log");
+  for (const char* line : {"Takes merged:", "Disk 1, DISK_1.D64: every segment from take 1.",
+                           "Disk 2, DISK_2.D64: every segment from take 2.",
+                           "Disk 3, DISK_3.D64: every segment from take 1."}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  }
   EXPECT_EQ(testing_support::CountLines(r.out, "Proved from take 1; read again, not kept"), 2u)
       << r.out;
   // The third disk, proved by the first take, fails in the second: no error.
@@ -102,18 +108,22 @@ TEST_F(TakesTest, ADiskFailingInEveryTakeIsRebuiltFromTheirPieces) {
     std::vector<tapesynth::BitFlip> second;
     std::vector<tapesynth::SegmentDropout> second_dropouts;
     const char* log;
+    const char* account;
   };
   const Case cases[] = {
       {"different segments",
        Flips(1, 300),
        Flips(2, 700),
        {},
-       "Disk 2: segment 1 from take 2, segment 2 from take 1, segment 3 from take 1"},
+       "Disk 2: segment 1 from take 2, segment 2 from take 1, segment 3 from take 1",
+       "Disk 2, DISK_2.D64: segment 1 from take 2, segment 2 from take 1, segment 3 from take 1."},
       {"one segment, different bits",
        Flips(1, 300),
        Flips(1, 2000),
        {},
-       "Disk 2: segment 1 combined from takes 1 and 2"},
+       "Disk 2: segment 1 combined from takes 1 and 2",
+       "Disk 2, DISK_2.D64: segment 1 combined from takes 1 and 2, segment 2 from take 1, segment "
+       "3 from take 1. Repaired: segment 1 ("},
       // The second take loses the wave too long to repair in its first
       // segment, which the first take read; it reads on to the last, which
       // only it reads cleanly.
@@ -121,7 +131,8 @@ TEST_F(TakesTest, ADiskFailingInEveryTakeIsRebuiltFromTheirPieces) {
        Flips(3, 300),
        {},
        {{2, 1, 500, 40}},
-       "Takes: segment 1 is taken from take 1, which read it cleanly"},
+       "Takes: segment 1 is taken from take 1, which read it cleanly",
+       "Disk 2, DISK_2.D64: segment 1 from take 1, segment 2 from take 2, segment 3 from take 2."},
   };
   for (const Case& c : cases) {
     Recording first = Damaged(2, 6);
@@ -144,6 +155,12 @@ TEST_F(TakesTest, ADiskFailingInEveryTakeIsRebuiltFromTheirPieces) {
     ExpectEveryDisk(c.what);
     const std::string log = testing_support::ReadText("takes.log");
     EXPECT_NE(log.find(c.log), std::string::npos) << c.what << "\n" << log;
+    // The run's account of every disk, after the takes.
+    const std::string account = log.substr(std::min(log.find("Takes merged:"), log.size()));
+    for (const char* line : {"Disk 1, DISK_1.D64: every segment from take 1", c.account,
+                             "Disk 3, DISK_3.D64: every segment from take 1"}) {
+      EXPECT_NE(account.find(line), std::string::npos) << c.what << ": " << line << "\n" << log;
+    }
     for (const auto& entry : fs::directory_iterator(".")) {
       if (entry.path().extension() == ".D64") fs::remove(entry.path());
     }
