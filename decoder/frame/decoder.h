@@ -148,9 +148,18 @@ struct Decoder {
   // -M: every disk met in the takes so far, known by its first header.
   struct TakenDisk {
     std::array<uint8_t, 32> header{};
-    int proved_in = 0;  // the take, from 1, that proved it; 0 for none yet
+    int proved_in = 0;    // the take, from 1, that proved it; 0 for none yet
     std::string image;    // the image it was kept as
     std::string account;  // which take gave which segment, what was repaired
+    // The image a take wrote whose CRC failed: its event waits for the end
+    // of the run, where no later take proved the disk.
+    struct Failure {
+      std::string image;
+      std::string reason;
+      uint16_t disk = 0;  // the disk's number in that take's events
+      int take = 0;
+    };
+    std::optional<Failure> failed;
   };
   std::vector<TakenDisk> TakenDisks;
   int take = 0;  // the take being decoded, from 1

@@ -71,6 +71,7 @@ Pass DecodeNextSegment(Decoder& d, const Stages& stages) {
     run.ImageByteCount = 0;
     run.SegmentSources = {};
     run.SegmentRepairs = {};
+    d.events.muted = false;  // a disk read again is muted from its first header on
   }
   run.SyncSeen = false;
   if (!stages.FindSync(2)) {
@@ -327,13 +328,14 @@ int DecodeRun(Decoder& d, const Stages& stages, const std::vector<std::string>& 
     for (size_t i = 0; i < s.SoundFileNames.size(); ++i) {
       const bool last = i + 1 == s.SoundFileNames.size();
       d.take = static_cast<int>(i) + 1;
+      d.events.take = s.MergeTakes ? d.take : 0;
       worst = std::max(worst, DecodeRecording(d, stages, s.SoundFileNames[i], last));
     }
     // A take that failed a disk another one proved has not failed the run;
     // one that could not be read has.
     if (s.MergeTakes) {
       worst = std::max(worst >= kStatusUnusable ? worst : 0, MergedVerdict(d));
-      LogMergedDisks(d);
+      EndMergedRun(d);
     }
   } catch (const platform::RuntimeError& error) {
     // A run-time error stop ends the program at once: the temporary image of

@@ -51,13 +51,29 @@ void NoteRepair(Decoder& d, size_t segment, std::string_view how) {
   if (segment < d.run.SegmentRepairs.size()) d.run.SegmentRepairs[segment] = how;
 }
 
-void LogMergedDisks(Decoder& d) {
+void ImageFailedEvent(Decoder& d, const std::string& image, std::string_view reason) {
+  if (!d.settings.MergeTakes) {
+    events::ImageFailed(d.events, image, reason);
+  } else if (Decoder::TakenDisk* disk = Find(d, d.run.CurrentHeader, false)) {
+    disk->failed = Decoder::TakenDisk::Failure{image, std::string(reason), d.events.disk, d.take};
+  }
+}
+
+void EndMergedRun(Decoder& d) {
   LogLine(d, "Takes merged:");
   for (size_t i = 0; i < d.TakenDisks.size(); ++i) {
     const Decoder::TakenDisk& disk = d.TakenDisks[i];
     const std::string number = "Disk " + NumberText(static_cast<int32_t>(i) + 1);
     LogLine(d, disk.proved_in == 0 ? number + ": proved in no take"
                                    : number + ", " + disk.image + ": " + disk.account);
+  }
+  for (const Decoder::TakenDisk& disk : d.TakenDisks) {
+    if (disk.proved_in != 0 || !disk.failed) continue;
+    events::Stream at = d.events;
+    at.muted = false;
+    at.disk = disk.failed->disk;
+    at.take = disk.failed->take;
+    events::ImageFailed(at, disk.failed->image, disk.failed->reason);
   }
 }
 
@@ -66,9 +82,10 @@ bool ProvedInEarlierTake(Decoder& d, const std::array<uint8_t, 32>& header) {
   if (const Decoder::TakenDisk* disk = Find(d, header, true); disk && disk->proved_in < d.take) {
     ReportLine(d, "Proved from take " + NumberText(disk->proved_in) + "; read again, not kept");
     d.run.ImageIsScratch = true;
+    d.events.muted = true;
     return true;
   }
-  if (Find(d, header, false) == nullptr) d.TakenDisks.push_back({header, 0, {}, {}});
+  if (Find(d, header, false) == nullptr) d.TakenDisks.push_back({header, 0, {}, {}, {}});
   d.run.CurrentHeader = header;
   return false;
 }
@@ -91,6 +108,7 @@ void DiskChecked(Decoder& d, bool proved) {
     platform::DeleteFile(d.settings.ImageName);
     run.ImageIsTemporary = false;
     run.ImageIsScratch = false;
+    d.events.muted = false;
     return;
   }
   if (!proved) return;
@@ -104,6 +122,7 @@ void DiskChecked(Decoder& d, bool proved) {
 void ProvedDiskFailed(Decoder& d) {
   RemoveTemporaryImage(d);
   d.run.ImageIsScratch = false;
+  d.events.muted = false;
   d.run.SegmentCounter = 0;
   ReportLine(d, "Not read cleanly in this take; the image proved before stands");
   ReportLine(d, "");

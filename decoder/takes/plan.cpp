@@ -48,8 +48,8 @@ std::string SourceText(const SegmentSource& source) {
 std::string PlanText(int disk, const std::vector<SegmentSource>& plan) {
   std::string text = "Disk " + std::to_string(disk) + ":";
   for (size_t s = 0; s < plan.size(); ++s) {
-    text += (s == 0 ? " segment " : ", segment ") + std::to_string(s + 1) + " " +
-            SourceText(plan[s]);
+    text +=
+        (s == 0 ? " segment " : ", segment ") + std::to_string(s + 1) + " " + SourceText(plan[s]);
   }
   return text;
 }

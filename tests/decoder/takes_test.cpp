@@ -3,7 +3,9 @@
 // recovery mode alone gives; takes that cannot be merged are refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 #include "tests/support/program.h"
 #include "tests/support/program_test.h"
@@ -161,6 +163,86 @@ TEST_F(TakesTest, ADiskFailingInEveryTakeIsRebuiltFromTheirPieces) {
                              "Disk 3, DISK_3.D64: every segment from take 1"}) {
       EXPECT_NE(account.find(line), std::string::npos) << c.what << ": " << line << "\n" << log;
     }
+    for (const auto& entry : fs::directory_iterator(".")) {
+      if (entry.path().extension() == ".D64") fs::remove(entry.path());
+    }
+  }
+}
+
+// The events of a run, one a line, from standard error.
+std::vector<std::string> Events(const ProgramResult& r) {
+  std::vector<std::string> events;
+  std::istringstream lines(r.err);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("{")) events.push_back(line);
+  }
+  return events;
+}
+
+size_t Count(const std::vector<std::string>& events, const std::string& part) {
+  return static_cast<size_t>(std::count_if(events.begin(), events.end(), [&](const std::string& e) {
+    return e.find(part) != std::string::npos;
+  }));
+}
+
+// One image event a disk over the takes, with the take its image came from;
+// a disk an earlier take proved is not told again; a disk no take proved is
+// told failed once, after the last take.
+TEST_F(TakesTest, MergedEventsTellEachDiskOnce) {
+  struct Case {
+    const char* what;
+    Recording first;
+    Recording second;
+    int status;
+    std::vector<std::string> images;  // each image event, in order
+    size_t second_take_disks;
+  };
+  Recording crc_wrong;  // the check bytes hold, the disk's CRC does not
+  crc_wrong.damage.flips = {{2, 3, 300, 0, true}, {2, 3, 301, 0, true}};
+  Recording second = Damaged(3, 4);
+  second.signal.speed = 1.03;
+  const Case cases[] = {
+      {"each take fails another disk",
+       Damaged(2, 3),
+       second,
+       0,
+       {R"("image_proved","disk":1,"image":"DISK_1.D64","label":"DISK 1","take":1})",
+        R"("image_proved","disk":3,"image":"DISK_3.D64","label":"DISK 3","take":1})",
+        R"("image_proved","disk":1,"image":"DISK_2.D64","label":"DISK 2","take":2})"},
+       1},
+      {"a disk every take fails",
+       crc_wrong,
+       crc_wrong,
+       1,
+       {R"("image_proved","disk":1,"image":"DISK_1.D64","label":"DISK 1","take":1})",
+        R"("image_proved","disk":3,"image":"DISK_3.D64","label":"DISK 3","take":1})",
+        R"("image_failed","disk":1,"image":"DISK_2_2.D64","label":"DISK 2","reason":)"},
+       1},
+  };
+  for (const Case& c : cases) {
+    Record("first.wav", disks_, c.first);
+    Record("second.wav", disks_, c.second);
+    const ProgramResult r = Decode({"--events=-", "-M", "-I", "first.wav", "second.wav"});
+    EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.out;
+    const std::vector<std::string> events = Events(r);
+    std::vector<std::string> images;
+    for (const std::string& e : events) {
+      if (e.starts_with(R"({"event":"image_)")) images.push_back(e.substr(9));
+    }
+    ASSERT_EQ(images.size(), c.images.size()) << c.what << "\n" << r.err;
+    for (size_t i = 0; i < images.size(); ++i) {
+      EXPECT_TRUE(images[i].starts_with(c.images[i])) << c.what << ": " << images[i];
+    }
+    // The second take tells only the disks it reads for the run.
+    const auto second_take = std::find_if(events.begin(), events.end(), [](const std::string& e) {
+      return e.find(R"("recording":"second.wav")") != std::string::npos;
+    });
+    const std::vector<std::string> rest(second_take, events.end());
+    EXPECT_EQ(Count(rest, R"("event":"disk_begun")"), c.second_take_disks) << c.what << "\n"
+                                                                           << r.err;
+    EXPECT_TRUE(
+        events.back().starts_with(R"({"event":"run_ended","status":)" + std::to_string(c.status)))
+        << c.what;
     for (const auto& entry : fs::directory_iterator(".")) {
       if (entry.path().extension() == ".D64") fs::remove(entry.path());
     }
