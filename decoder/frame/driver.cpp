@@ -71,7 +71,6 @@ Pass DecodeNextSegment(Decoder& d, const Stages& stages) {
     run.ImageByteCount = 0;
     run.SegmentSources = {};
     run.SegmentRepairs = {};
-    d.events.muted = false;  // a disk read again is muted from its first header on
   }
   run.SyncSeen = false;
   if (!stages.FindSync(2)) {

@@ -79,6 +79,9 @@ void EndMergedRun(Decoder& d) {
 
 bool ProvedInEarlierTake(Decoder& d, const std::array<uint8_t, 32>& header) {
   d.run.ImageIsScratch = false;
+  // Muted from here to the next disk's first header: a disk read again that
+  // failed leaves later blocks, out of sequence now and no news either.
+  d.events.muted = false;
   if (const Decoder::TakenDisk* disk = Find(d, header, true); disk && disk->proved_in < d.take) {
     ReportLine(d, "Proved from take " + NumberText(disk->proved_in) + "; read again, not kept");
     d.run.ImageIsScratch = true;
@@ -122,7 +125,6 @@ void DiskChecked(Decoder& d, bool proved) {
 void ProvedDiskFailed(Decoder& d) {
   RemoveTemporaryImage(d);
   d.run.ImageIsScratch = false;
-  d.events.muted = false;
   d.run.SegmentCounter = 0;
   ReportLine(d, "Not read cleanly in this take; the image proved before stands");
   ReportLine(d, "");

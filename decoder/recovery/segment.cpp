@@ -207,6 +207,14 @@ bool RecoverSegment(Decoder& d, RecoveryState& r, Tape& tape) {
   r.loudest_level = std::max(r.loudest_level, s.level);
   r.disk[index] = std::move(s);
   DiskSegment& segment = *r.disk[index];
+  if (!segment.check_held && d.run.ImageIsScratch) {
+    // -M: an earlier take proved the disk; its image stands, no repair is
+    // worth the search.
+    LogLine(d, "Recovery: " + Segment(index) +
+                   " failed its check byte; an earlier take proved the disk, no repair is sought");
+    d.run.ErrorText = "Failed checksum in segment";
+    return false;
+  }
   if (index == 2 || Expanded(r, index + 1).size() >= kImageSize) {
     if (!segment.check_held) LogLine(d, "Recovery: " + Segment(index) + " failed its check byte");
     return ProveDisk(d, r, index);

@@ -59,10 +59,12 @@ class TakesTest : public testing_support::ProgramTest {
 
 TEST_F(TakesTest, TwoTakesFailingDifferentDisksGiveEveryDisk) {
   Record("first.wav", disks_, Damaged(2, 3));
-  // The second play is faster, turned over and fails the third disk.
+  // The second play is faster, turned over and fails the third disk; bits
+  // flipped in the first disk's second segment fail that one too.
   Recording second = Damaged(3, 4);
   second.signal.speed = 1.03;
   second.signal.invert = true;
+  for (int i = 0; i < 6; ++i) second.damage.flips.push_back({1, 2, 300 + 97 * size_t(i), i});
   Record("second.wav", disks_, second);
   for (const char* take : {"first.wav", "second.wav"}) {
     EXPECT_EQ(Decode({"-A", "-I", take}).status, 1) << take << " alone fails a disk";
@@ -76,15 +78,19 @@ TEST_F(TakesTest, TwoTakesFailingDifferentDisksGiveEveryDisk) {
   const std::string log = testing_support::ReadText("takes.log");
   for (const char* line : {"Takes merged:", "Disk 1, DISK_1.D64: every segment from take 1.",
                            "Disk 2, DISK_2.D64: every segment from take 2.",
-                           "Disk 3, DISK_3.D64: every segment from take 1."}) {
+                           "Disk 3, DISK_3.D64: every segment from take 1.",
+                           // The first disk, read again in the second take, is not repaired.
+                           "Recovery: segment 2 failed its check byte; an earlier take proved "
+                           "the disk, no repair is sought"}) {
     EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
   }
   EXPECT_EQ(testing_support::CountLines(r.out, "Proved from take 1; read again, not kept"), 2u)
       << r.out;
-  // The third disk, proved by the first take, fails in the second: no error.
+  // The first and third disks, proved by the first take, fail in the
+  // second: no error.
   EXPECT_EQ(testing_support::CountLines(
                 r.out, "Not read cleanly in this take; the image proved before stands"),
-            1u)
+            2u)
       << r.out;
   EXPECT_EQ(testing_support::CountLines(r.out, "Decoding error: Failed checksum in segment"), 1u)
       << "only the first take's failure of the second disk\n"
@@ -240,6 +246,9 @@ TEST_F(TakesTest, MergedEventsTellEachDiskOnce) {
     const std::vector<std::string> rest(second_take, events.end());
     EXPECT_EQ(Count(rest, R"("event":"disk_begun")"), c.second_take_disks) << c.what << "\n"
                                                                            << r.err;
+    for (const char* failure : {R"("event":"segment_failed")", R"("event":"block_failed")"}) {
+      EXPECT_EQ(Count(rest, failure), 0u) << c.what << ": " << failure << "\n" << r.err;
+    }
     EXPECT_TRUE(
         events.back().starts_with(R"({"event":"run_ended","status":)" + std::to_string(c.status)))
         << c.what;
