@@ -73,7 +73,9 @@ bool ReadFromOtherTake(Decoder& d, RecoveryState& r, std::vector<TakenDisk>& dis
     LogLine(d, "Takes: segment " + NumberText(static_cast<int32_t>(segment) + 1) +
                    " is taken from take " + NumberText(static_cast<int32_t>(t) + 1) +
                    ", which read it cleanly");
-    d.run.SegmentSources.at(segment) = "from take " + NumberText(static_cast<int32_t>(t) + 1);
+    if (segment < d.run.SegmentSources.size()) {
+      d.run.SegmentSources[segment] = "from take " + NumberText(static_cast<int32_t>(t) + 1);
+    }
     UseReading(d, r, *reading);
     return true;
   }
