@@ -88,7 +88,8 @@ best play, and by -M from all the plays of the set.
 $rows
 
 In all: the best single take gives $total_best disks, -M gives $total_merged, of $((sets * disks)).
--M takes each disk whole from the first take that proved it: a disk every take
-fails (each at another segment) is not yet put together from their segments."
+-M takes a disk from the first take that proves it; a disk every take fails is
+put together from the segments the takes read cleanly and, where none did,
+from their readings combined bit by bit, and kept only when its CRC proves it."
 echo "$section"
 "$top/bench/results_section.sh" "Takes merged" <<<"$section"

@@ -5,6 +5,7 @@
 #include "decoder/info/info.h"
 #include "decoder/recovery/recovery.h"
 #include "decoder/signal/signal.h"
+#include "decoder/takes/takes.h"
 #include "decoder/tape/tape.h"
 
 namespace decoder {
@@ -26,7 +27,30 @@ struct Brindlex {
   explicit Brindlex(platform::Host& host) : d(host) {}
   Decoder d;
   Learnt l;
+  // -M: the readings of the disks no take has proved yet, over the takes.
+  std::vector<takes::TakenDisk> taken;
 };
+
+// Where the disk stands among those met in the takes, from 1.
+int DiskNumber(const Decoder& d) {
+  for (size_t i = 0; i < d.TakenDisks.size(); ++i) {
+    if (d.TakenDisks[i].Header == d.run.CurrentHeader) return static_cast<int>(i) + 1;
+  }
+  return d.run.DisksBegun;
+}
+
+// With -M a segment read is kept beside the other takes' readings of the
+// disk; a disk that fails is tried again from all of them.
+bool RecoverMergedSegment(Brindlex& b) {
+  Decoder& d = b.d;
+  RecoveryState& r = *b.l.recovery;
+  const bool decoded = RecoverSegment(d, r, b.l.tape);
+  if (!d.settings.MergeTakes || d.run.ImageIsScratch || d.run.StopRequested) return decoded;
+  takes::KeepReadings(b.taken, d.Take, d.run.CurrentHeader, DiskReadings(r));
+  if (decoded || d.run.ErrorText != "Failed checksum in segment") return decoded;
+  return takes::ProveFromTakes(d, r, b.taken, d.Take, d.run.CurrentHeader, DiskNumber(d)) ||
+         takes::ReadFromOtherTake(d, r, b.taken, d.Take, d.run.CurrentHeader, b.l.tape.SegmentSize);
+}
 
 Stages WireStages(Brindlex& b) {
   Decoder& d = b.d;
@@ -51,9 +75,8 @@ Stages WireStages(Brindlex& b) {
   s.ReadHeader = [&d, &l] {
     return l.recovery ? RecoverHeader(d, *l.recovery, l.tape) : ReadHeader(d, l.detector, l.tape);
   };
-  s.DecodeSegment = [&d, &l] {
-    return l.recovery ? RecoverSegment(d, *l.recovery, l.tape)
-                      : DecodeSegment(d, l.detector, l.tape);
+  s.DecodeSegment = [&b, &d, &l] {
+    return l.recovery ? RecoverMergedSegment(b) : DecodeSegment(d, l.detector, l.tape);
   };
   s.NameImageFile = [&d] { return NameImageFile(d); };
   s.LastHeader = [&l] { return l.tape.TapeHeader; };

@@ -61,6 +61,11 @@ void BeginDisk(Stream& s) {
   Position(line, s, s.found_at).WriteTo(s);
 }
 
+// With -M, the take an image's event comes from.
+Line& Take(Line& line, const Stream& s) {
+  return s.take > 0 ? line.Number("take", s.take) : line;
+}
+
 std::string_view WithoutPadding(std::string_view label) {
   while (!label.empty() && label.back() == kPadding) label.remove_suffix(1);
   return label;
@@ -93,6 +98,7 @@ void RecordingBegun(Stream& s, std::string_view name) {
   s.disk = 0;
   s.labelled = 0;
   s.found_at = 0;
+  s.muted = false;
   if (s.open()) Line("recording_begun").Text("recording", name).WriteTo(s);
 }
 
@@ -108,13 +114,13 @@ void BlockFound(Stream& s, int64_t frame) {
 }
 
 void SegmentRead(Stream& s, int segment) {
-  if (!s.open()) return;
+  if (!s.speaks()) return;
   if (segment == 1) BeginDisk(s);
   Line("segment_read").Number("disk", s.disk).Number("segment", segment).WriteTo(s);
 }
 
 void SegmentFailed(Stream& s, int segment, std::string_view reason) {
-  if (!s.open()) return;
+  if (!s.speaks()) return;
   if (segment == 1) BeginDisk(s);
   Line line("segment_failed");
   line.Number("disk", s.disk).Number("segment", segment).Text("reason", reason);
@@ -122,41 +128,37 @@ void SegmentFailed(Stream& s, int segment, std::string_view reason) {
 }
 
 void BlockFailed(Stream& s, std::string_view reason) {
-  if (!s.open()) return;
+  if (!s.speaks()) return;
   Line line("block_failed");
   line.Text("reason", reason);
   Position(line, s, s.found_at).WriteTo(s);
 }
 
 void Repaired(Stream& s, int segment, std::string_view how) {
-  if (!s.open()) return;
+  if (!s.speaks()) return;
   while (how.starts_with(' ')) how.remove_prefix(1);
   Line("repaired").Number("disk", s.disk).Number("segment", segment).Text("how", how).WriteTo(s);
 }
 
 void DiskLabelled(Stream& s, std::string_view name_field) {
-  if (!s.open() || s.disk == 0 || s.labelled == s.disk) return;
+  if (!s.speaks() || s.disk == 0 || s.labelled == s.disk) return;
   s.labelled = s.disk;
   Line("disk_labelled").Number("disk", s.disk).Text("label", WithoutPadding(name_field)).WriteTo(s);
 }
 
 void ImageProved(Stream& s, const std::string& image) {
-  if (!s.open()) return;
-  Line("image_proved")
-      .Number("disk", s.disk)
-      .Text("image", image)
-      .Text("label", ImageLabel(image))
-      .WriteTo(s);
+  if (!s.speaks()) return;
+  Line line("image_proved");
+  line.Number("disk", s.disk).Text("image", image).Text("label", ImageLabel(image));
+  Take(line, s).WriteTo(s);
 }
 
 void ImageFailed(Stream& s, const std::string& image, std::string_view reason) {
-  if (!s.open()) return;
-  Line("image_failed")
-      .Number("disk", s.disk)
-      .Text("image", image)
-      .Text("label", ImageLabel(image))
-      .Text("reason", reason)
-      .WriteTo(s);
+  if (!s.speaks()) return;
+  Line line("image_failed");
+  line.Number("disk", s.disk).Text("image", image).Text("label", ImageLabel(image));
+  line.Text("reason", reason);
+  Take(line, s).WriteTo(s);
 }
 
 void RunEnded(Stream& s, int status) {

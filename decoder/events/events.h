@@ -18,7 +18,12 @@ struct Stream {
   uint16_t disk = 0;      // the disk of the recording the events are about
   int64_t found_at = 0;   // the frame where the block being read was found
   uint16_t labelled = 0;  // the last disk whose label has been told
+  // -M: the take the events come from, from 1, told with each image's event;
+  // 0 without -M. A disk an earlier take proved is read again muted.
+  int take = 0;
+  bool muted = false;
   bool open() const { return fd >= 0; }
+  bool speaks() const { return open() && !muted; }
 };
 
 // "-" and "stderr" are standard error; otherwise a descriptor number that

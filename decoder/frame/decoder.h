@@ -64,6 +64,11 @@ struct RunState {
   // its own that is not kept.
   bool ImageIsScratch = false;
   std::array<uint8_t, 32> CurrentHeader{};  // -M: the disk's first header
+  // -M: where the current disk's segments came from when another take gave
+  // them ("from take 1", "combined from takes 1 and 2"); empty for this take.
+  std::array<std::string, 3> SegmentSources;
+  // The current disk's repairs by segment, as the log tells them.
+  std::array<std::string, 3> SegmentRepairs;
   uint32_t ImageByteCount = 0;
   uint32_t OriginalCrc = 0;
   // Frames read since decoding began: the position in every log line.
@@ -143,7 +148,18 @@ struct Decoder {
   // -M: every disk met in the takes so far, known by its first header.
   struct TakenDisk {
     std::array<uint8_t, 32> Header{};
-    int ProvedIn = 0;  // the take, from 1, that proved it; 0 for none yet
+    int ProvedIn = 0;     // the take, from 1, that proved it; 0 for none yet
+    std::string Image;    // the image it was kept as
+    std::string Account;  // which take gave which segment, what was repaired
+    // The image a take wrote whose CRC failed: its event waits for the end
+    // of the run, where no later take proved the disk.
+    struct Failure {
+      std::string Image;
+      std::string Reason;
+      uint16_t Disk = 0;  // the disk's number in that take's events
+      int Take = 0;
+    };
+    std::optional<Failure> Failed;
   };
   std::vector<TakenDisk> TakenDisks;
   int Take = 0;  // the take being decoded, from 1

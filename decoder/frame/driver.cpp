@@ -69,6 +69,8 @@ Pass DecodeNextSegment(Decoder& d, const Stages& stages) {
   if (run.SegmentCounter == 0) {
     ReportLine(d, "Seeking for disk image file...");
     run.ImageByteCount = 0;
+    run.SegmentSources = {};
+    run.SegmentRepairs = {};
   }
   run.SyncSeen = false;
   if (!stages.FindSync(SyncType::kHeader)) {
@@ -95,6 +97,10 @@ Pass DecodeNextSegment(Decoder& d, const Stages& stages) {
     ProvedInEarlierTake(d, stages.LastHeader());
   }
   if (!stages.DecodeSegment()) {
+    if (run.ImageIsScratch && !run.StopRequested) {
+      ProvedDiskFailed(d);
+      return Pass::kGoOn;
+    }
     ++run.BlockErrors;
     events::SegmentFailed(d.events, run.SegmentCounter + 1, "Decoding error: " + run.ErrorText);
     ReportLine(d, "Decoding error: " + run.ErrorText);
@@ -323,11 +329,15 @@ int DecodeRun(Decoder& d, const Stages& stages, const std::vector<std::string>& 
     for (size_t i = 0; i < s.SoundFileNames.size(); ++i) {
       const bool last = i + 1 == s.SoundFileNames.size();
       d.Take = static_cast<int>(i) + 1;
+      d.events.take = s.MergeTakes ? d.Take : 0;
       worst = std::max(worst, DecodeRecording(d, stages, s.SoundFileNames[i], last));
     }
     // A take that failed a disk another one proved has not failed the run;
     // one that could not be read has.
-    if (s.MergeTakes) worst = std::max(worst >= kStatusUnusable ? worst : 0, MergedVerdict(d));
+    if (s.MergeTakes) {
+      worst = std::max(worst >= kStatusUnusable ? worst : 0, MergedVerdict(d));
+      EndMergedRun(d);
+    }
   } catch (const platform::RuntimeError& error) {
     // A run-time error stop ends the program at once: the temporary image of
     // label naming, which would never get its name, is not left behind.

@@ -93,6 +93,20 @@ bool OpenScratchImage(Decoder& d);
 // After the disk's CRC check: a file not kept is removed, a disk proved is
 // noted for the later takes.
 void DiskChecked(Decoder& d, bool proved);
+// A disk proved before failed in this take: the image kept stands, so the
+// failure is no decoding error; its file is removed and the next disk sought.
+void ProvedDiskFailed(Decoder& d);
+// A repair made on the current disk's segment (from 0): its event, and what
+// the merged log tells of the disk.
+void NoteRepair(Decoder& d, size_t segment, std::string_view how);
+// An image whose CRC failed: its event, or with -M the disk's failure kept
+// until the end of the run, since a later take may prove it.
+void ImageFailedEvent(Decoder& d, const std::string& image, std::string_view reason);
+// After the last take: the log's account of the takes (for each disk met,
+// in the order met, its image, which take gave which segment and what was
+// repaired, or that no take proved it), and the image events of the disks
+// no take proved.
+void EndMergedRun(Decoder& d);
 // The merged result: every disk met in any take was proved in one of them.
 int MergedVerdict(const Decoder& d);
 

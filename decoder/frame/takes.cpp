@@ -18,16 +18,77 @@ Decoder::TakenDisk* Find(Decoder& d, const std::array<uint8_t, 32>& header, bool
   return nullptr;
 }
 
+// Which take gave which segment of the disk just proved, and what was
+// repaired: "segment 1 from take 2, segment 2 from take 1. Repaired:
+// segment 2 (byte 37 bit 1)".
+std::string Account(const Decoder& d) {
+  const RunState& run = d.run;
+  const size_t segments = std::min<size_t>(run.SegmentCounter + 1u, run.SegmentSources.size());
+  const std::string own = "from take " + NumberText(d.Take);
+  bool all_own = true;
+  std::string text;
+  for (size_t i = 0; i < segments; ++i) {
+    const std::string& source = run.SegmentSources[i];
+    all_own = all_own && (source.empty() || source == own);
+    text += (i == 0 ? "segment " : ", segment ") + NumberText(static_cast<int32_t>(i) + 1) + " " +
+            (source.empty() ? own : source);
+  }
+  if (all_own) text = "every segment " + own;
+  std::string repaired;
+  for (size_t i = 0; i < segments; ++i) {
+    if (run.SegmentRepairs[i].empty()) continue;
+    repaired += (repaired.empty() ? ". Repaired: segment " : ", segment ") +
+                NumberText(static_cast<int32_t>(i) + 1) + " (" + run.SegmentRepairs[i] + ")";
+  }
+  return text + (repaired.empty() ? ". Nothing repaired" : repaired);
+}
+
 }  // namespace
+
+void NoteRepair(Decoder& d, size_t segment, std::string_view how) {
+  while (how.starts_with(' ')) how.remove_prefix(1);
+  events::Repaired(d.events, static_cast<int>(segment) + 1, how);
+  if (segment < d.run.SegmentRepairs.size()) d.run.SegmentRepairs[segment] = how;
+}
+
+void ImageFailedEvent(Decoder& d, const std::string& image, std::string_view reason) {
+  if (!d.settings.MergeTakes) {
+    events::ImageFailed(d.events, image, reason);
+  } else if (Decoder::TakenDisk* disk = Find(d, d.run.CurrentHeader, false)) {
+    disk->Failed = Decoder::TakenDisk::Failure{image, std::string(reason), d.events.disk, d.Take};
+  }
+}
+
+void EndMergedRun(Decoder& d) {
+  LogLine(d, "Takes merged:");
+  for (size_t i = 0; i < d.TakenDisks.size(); ++i) {
+    const Decoder::TakenDisk& disk = d.TakenDisks[i];
+    const std::string number = "Disk " + NumberText(static_cast<int32_t>(i) + 1);
+    LogLine(d, disk.ProvedIn == 0 ? number + ": proved in no take"
+                                  : number + ", " + disk.Image + ": " + disk.Account);
+  }
+  for (const Decoder::TakenDisk& disk : d.TakenDisks) {
+    if (disk.ProvedIn != 0 || !disk.Failed) continue;
+    events::Stream at = d.events;
+    at.muted = false;
+    at.disk = disk.Failed->Disk;
+    at.take = disk.Failed->Take;
+    events::ImageFailed(at, disk.Failed->Image, disk.Failed->Reason);
+  }
+}
 
 bool ProvedInEarlierTake(Decoder& d, const std::array<uint8_t, 32>& header) {
   d.run.ImageIsScratch = false;
+  // Muted from here to the next disk's first header: a disk read again that
+  // failed leaves later blocks, out of sequence now and no news either.
+  d.events.muted = false;
   if (const Decoder::TakenDisk* disk = Find(d, header, true); disk && disk->ProvedIn < d.Take) {
     ReportLine(d, "Proved from take " + NumberText(disk->ProvedIn) + "; read again, not kept");
     d.run.ImageIsScratch = true;
+    d.events.muted = true;
     return true;
   }
-  if (Find(d, header, false) == nullptr) d.TakenDisks.push_back({header, 0});
+  if (Find(d, header, false) == nullptr) d.TakenDisks.push_back({header, 0, {}, {}, {}});
   d.run.CurrentHeader = header;
   return false;
 }
@@ -50,10 +111,23 @@ void DiskChecked(Decoder& d, bool proved) {
     platform::DeleteFile(d.settings.ImageName);
     run.ImageIsTemporary = false;
     run.ImageIsScratch = false;
+    d.events.muted = false;
     return;
   }
   if (!proved) return;
-  if (Decoder::TakenDisk* disk = Find(d, run.CurrentHeader, false)) disk->ProvedIn = d.Take;
+  if (Decoder::TakenDisk* disk = Find(d, run.CurrentHeader, false)) {
+    disk->ProvedIn = d.Take;
+    disk->Image = d.settings.ImageName;
+    disk->Account = Account(d);
+  }
+}
+
+void ProvedDiskFailed(Decoder& d) {
+  RemoveTemporaryImage(d);
+  d.run.ImageIsScratch = false;
+  d.run.SegmentCounter = 0;
+  ReportLine(d, "Not read cleanly in this take; the image proved before stands");
+  ReportLine(d, "");
 }
 
 int MergedVerdict(const Decoder& d) {

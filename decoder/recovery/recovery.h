@@ -8,8 +8,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "decoder/frame/frame.h"
+#include "decoder/recovery/detail/segment_read.h"
 #include "decoder/signal/signal.h"
 #include "decoder/tape/tape.h"
 
@@ -40,5 +44,26 @@ bool RecoverHeader(Decoder& d, RecoveryState& r, Tape& tape);
 // again after that header when it names the same segment (the first was an
 // echo); otherwise the recording is read on from that mark.
 bool RecoverSegment(Decoder& d, RecoveryState& r, Tape& tape);
+
+// Several takes of one tape (-M): one take's reading of a segment of the
+// current disk (its bits, their confidences, the gaps), and whether its
+// check byte held.
+struct TakenReading {
+  recovery::SegmentRead read;
+  bool check_held = false;
+};
+// The current disk's segments as this take read them, in order; none for a
+// segment not read.
+std::vector<std::optional<TakenReading>> DiskReadings(const RecoveryState& r);
+// The current disk proved from readings given in place of this take's (the
+// other takes' where their check byte held, combined readings elsewhere),
+// one per segment up to the one just read: true when its CRC proves them,
+// repaired where need be. The image written so far is then put right and the
+// last segment is in the segment buffer, as RecoverSegment leaves it.
+bool ProveReadings(Decoder& d, RecoveryState& r, const std::vector<recovery::SegmentRead>& reads);
+// The segment just read, which failed, taken from another take's reading
+// whose check byte held: it goes into the segment buffer as RecoverSegment
+// puts a segment there, and the disk is read on.
+void UseReading(Decoder& d, RecoveryState& r, const TakenReading& reading);
 
 }  // namespace decoder

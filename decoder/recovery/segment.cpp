@@ -72,10 +72,11 @@ bool ProveDisk(Decoder& d, RecoveryState& r, size_t last) {
       return false;
     }
   } else {
+    d.run.SegmentRepairs = {};  // the proof's repairs stand for those taken for now
     for (size_t i = 0; i <= last; ++i) {
       if (!proof.repairs[i].empty()) {
         LogLine(d, "Recovery: " + Segment(i) + " repaired:" + proof.repairs[i]);
-        events::Repaired(d.events, static_cast<int>(i) + 1, proof.repairs[i]);
+        NoteRepair(d, i, proof.repairs[i]);
       }
       r.disk[i]->bytes = std::move(proof.bytes[i]);
     }
@@ -206,6 +207,14 @@ bool RecoverSegment(Decoder& d, RecoveryState& r, Tape& tape) {
   r.loudest_level = std::max(r.loudest_level, s.level);
   r.disk[index] = std::move(s);
   DiskSegment& segment = *r.disk[index];
+  if (!segment.check_held && d.run.ImageIsScratch) {
+    // -M: an earlier take proved the disk; its image stands, no repair is
+    // worth the search.
+    LogLine(d, "Recovery: " + Segment(index) +
+                   " failed its check byte; an earlier take proved the disk, no repair is sought");
+    d.run.ErrorText = "Failed checksum in segment";
+    return false;
+  }
   if (index == 2 || Expanded(r, index + 1).size() >= kImageSize) {
     if (!segment.check_held) LogLine(d, "Recovery: " + Segment(index) + " failed its check byte");
     return ProveDisk(d, r, index);
@@ -221,7 +230,7 @@ bool RecoverSegment(Decoder& d, RecoveryState& r, Tape& tape) {
         work.left());
     if (d.run.StopRequested) return false;
     if (repaired) {
-      events::Repaired(d.events, static_cast<int>(index) + 1, repair);
+      NoteRepair(d, index, repair);
       if (Expanded(r, index + 1).size() >= kImageSize) return ProveDisk(d, r, index);
       LogLine(d, "Recovery: " + Segment(index) + " failed its check byte; taken for now with" +
                      repair + ", until the disk's CRC proves it");

@@ -38,20 +38,18 @@ std::vector<SegmentSource> PlanDisk(const std::vector<std::vector<bool>>& clean,
   return plan;
 }
 
+std::string SourceText(const SegmentSource& source) {
+  if (source.take >= 0) return "from take " + std::to_string(source.take + 1);
+  if (source.combined.empty()) return "in no take";
+  if (source.combined.size() == 1) return "repaired from take " + Numbers(source.combined);
+  return "combined from takes " + Numbers(source.combined);
+}
+
 std::string PlanText(int disk, const std::vector<SegmentSource>& plan) {
   std::string text = "Disk " + std::to_string(disk) + ":";
   for (size_t s = 0; s < plan.size(); ++s) {
-    text += (s == 0 ? " segment " : ", segment ") + std::to_string(s + 1);
-    const SegmentSource& source = plan[s];
-    if (source.take >= 0) {
-      text += " from take " + std::to_string(source.take + 1);
-    } else if (source.combined.empty()) {
-      text += " in no take";
-    } else if (source.combined.size() == 1) {
-      text += " repaired from take " + Numbers(source.combined);
-    } else {
-      text += " combined from takes " + Numbers(source.combined);
-    }
+    text +=
+        (s == 0 ? " segment " : ", segment ") + std::to_string(s + 1) + " " + SourceText(plan[s]);
   }
   return text;
 }

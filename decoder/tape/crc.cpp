@@ -57,8 +57,7 @@ bool CheckImageCrc(Decoder& d, uint32_t original) {
     LogLine(d, "Original CRC:" + CrcBits(original) + "\r\nCalculated CRC:" + CrcBits(computed));
   } else {
     if (kept) {
-      events::ImageFailed(d.events, image,
-                          "CRC Checksum for disk is incorrect - Disk image is corrupted");
+      ImageFailedEvent(d, image, "CRC Checksum for disk is incorrect - Disk image is corrupted");
     }
     ReportLine(
         d, (kept ? image : std::string("This take's reading")) + ": Disk image transfer failed");

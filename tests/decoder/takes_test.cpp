@@ -3,7 +3,9 @@
 // recovery mode alone gives; takes that cannot be merged are refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 #include "tests/support/program.h"
 #include "tests/support/program_test.h"
@@ -57,10 +59,12 @@ class TakesTest : public testing_support::ProgramTest {
 
 TEST_F(TakesTest, TwoTakesFailingDifferentDisksGiveEveryDisk) {
   Record("first.wav", disks_, Damaged(2, 3));
-  // The second play is faster, turned over and fails the third disk.
+  // The second play is faster, turned over and fails the third disk; bits
+  // flipped in the first disk's second segment fail that one too.
   Recording second = Damaged(3, 4);
   second.signal.speed = 1.03;
   second.signal.invert = true;
+  for (int i = 0; i < 6; ++i) second.damage.flips.push_back({1, 2, 300 + 97 * size_t(i), i});
   Record("second.wav", disks_, second);
   for (const char* take : {"first.wav", "second.wav"}) {
     EXPECT_EQ(Decode({"-A", "-I", take}).status, 1) << take << " alone fails a disk";
@@ -68,12 +72,190 @@ TEST_F(TakesTest, TwoTakesFailingDifferentDisksGiveEveryDisk) {
   for (const auto& entry : fs::directory_iterator(".")) {
     if (entry.path().extension() == ".D64") fs::remove(entry.path());
   }
-  const ProgramResult r = Decode({"-M", "-I", "first.wav", "second.wav"});
+  const ProgramResult r = Decode({"-M", "-I", "-L:takes.log", "first.wav", "second.wav"});
   EXPECT_EQ(r.status, 0) << r.out;
   ExpectEveryDisk("merged");
+  const std::string log = testing_support::ReadText("takes.log");
+  for (const char* line : {"Takes merged:", "Disk 1, DISK_1.D64: every segment from take 1.",
+                           "Disk 2, DISK_2.D64: every segment from take 2.",
+                           "Disk 3, DISK_3.D64: every segment from take 1.",
+                           // The first disk, read again in the second take, is not repaired.
+                           "Recovery: segment 2 failed its check byte; an earlier take proved "
+                           "the disk, no repair is sought"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  }
   EXPECT_EQ(testing_support::CountLines(r.out, "Proved from take 1; read again, not kept"), 2u)
       << r.out;
+  // The first and third disks, proved by the first take, fail in the
+  // second: no error.
+  EXPECT_EQ(testing_support::CountLines(
+                r.out, "Not read cleanly in this take; the image proved before stands"),
+            2u)
+      << r.out;
+  EXPECT_EQ(testing_support::CountLines(r.out, "Decoding error: Failed checksum in segment"), 1u)
+      << "only the first take's failure of the second disk\n"
+      << r.out;
   EXPECT_FALSE(fs::exists("take9876.d64"));
+}
+
+// Bits flipped in six bytes of a segment of disk 2, from byte first on: more
+// than the repair search finds alone.
+std::vector<tapesynth::BitFlip> Flips(int segment, size_t first) {
+  std::vector<tapesynth::BitFlip> flips;
+  for (int i = 0; i < 6; ++i) flips.push_back({2, segment, first + 97 * static_cast<size_t>(i), i});
+  return flips;
+}
+
+// A disk that fails in both takes, each damaged elsewhere, is rebuilt from
+// their pieces: a whole segment where the other take read it, the bits of
+// one segment where the two were damaged in different places.
+TEST_F(TakesTest, ADiskFailingInEveryTakeIsRebuiltFromTheirPieces) {
+  struct Case {
+    const char* what;
+    std::vector<tapesynth::BitFlip> first;
+    std::vector<tapesynth::BitFlip> second;
+    std::vector<tapesynth::SegmentDropout> second_dropouts;
+    const char* log;
+    const char* account;
+  };
+  const Case cases[] = {
+      {"different segments",
+       Flips(1, 300),
+       Flips(2, 700),
+       {},
+       "Disk 2: segment 1 from take 2, segment 2 from take 1, segment 3 from take 1",
+       "Disk 2, DISK_2.D64: segment 1 from take 2, segment 2 from take 1, segment 3 from take 1."},
+      {"one segment, different bits",
+       Flips(1, 300),
+       Flips(1, 2000),
+       {},
+       "Disk 2: segment 1 combined from takes 1 and 2",
+       "Disk 2, DISK_2.D64: segment 1 combined from takes 1 and 2, segment 2 from take 1, segment "
+       "3 from take 1. Repaired: segment 1 ("},
+      // The second take loses the wave too long to repair in its first
+      // segment, which the first take read; it reads on to the last, which
+      // only it reads cleanly.
+      {"a take ending the disk early",
+       Flips(3, 300),
+       {},
+       {{2, 1, 500, 40}},
+       "Takes: segment 1 is taken from take 1, which read it cleanly",
+       "Disk 2, DISK_2.D64: segment 1 from take 1, segment 2 from take 2, segment 3 from take 2."},
+  };
+  for (const Case& c : cases) {
+    Recording first = Damaged(2, 6);
+    first.damage.dropouts.clear();
+    first.damage.flips = c.first;
+    Recording second = Damaged(2, 7);
+    second.damage.dropouts = c.second_dropouts;
+    second.damage.flips = c.second;
+    second.signal.speed = 0.98;
+    Record("first.wav", disks_, first);
+    Record("second.wav", disks_, second);
+    for (const char* take : {"first.wav", "second.wav"}) {
+      EXPECT_EQ(Decode({"-A", "-I", take}).status, 1) << c.what << ": " << take << " alone";
+    }
+    for (const auto& entry : fs::directory_iterator(".")) {
+      if (entry.path().extension() == ".D64") fs::remove(entry.path());
+    }
+    const ProgramResult r = Decode({"-M", "-I", "-L:takes.log", "first.wav", "second.wav"});
+    EXPECT_EQ(r.status, 0) << c.what << "\n" << r.out;
+    ExpectEveryDisk(c.what);
+    const std::string log = testing_support::ReadText("takes.log");
+    EXPECT_NE(log.find(c.log), std::string::npos) << c.what << "\n" << log;
+    // The run's account of every disk, after the takes.
+    const std::string account = log.substr(std::min(log.find("Takes merged:"), log.size()));
+    for (const char* line : {"Disk 1, DISK_1.D64: every segment from take 1", c.account,
+                             "Disk 3, DISK_3.D64: every segment from take 1"}) {
+      EXPECT_NE(account.find(line), std::string::npos) << c.what << ": " << line << "\n" << log;
+    }
+    for (const auto& entry : fs::directory_iterator(".")) {
+      if (entry.path().extension() == ".D64") fs::remove(entry.path());
+    }
+  }
+}
+
+// The events of a run, one a line, from standard error.
+std::vector<std::string> Events(const ProgramResult& r) {
+  std::vector<std::string> events;
+  std::istringstream lines(r.err);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("{")) events.push_back(line);
+  }
+  return events;
+}
+
+size_t Count(const std::vector<std::string>& events, const std::string& part) {
+  return static_cast<size_t>(std::count_if(events.begin(), events.end(), [&](const std::string& e) {
+    return e.find(part) != std::string::npos;
+  }));
+}
+
+// One image event a disk over the takes, with the take its image came from;
+// a disk an earlier take proved is not told again; a disk no take proved is
+// told failed once, after the last take.
+TEST_F(TakesTest, MergedEventsTellEachDiskOnce) {
+  struct Case {
+    const char* what;
+    Recording first;
+    Recording second;
+    int status;
+    std::vector<std::string> images;  // each image event, in order
+    size_t second_take_disks;
+  };
+  Recording crc_wrong;  // the check bytes hold, the disk's CRC does not
+  crc_wrong.damage.flips = {{2, 3, 300, 0, true}, {2, 3, 301, 0, true}};
+  Recording second = Damaged(3, 4);
+  second.signal.speed = 1.03;
+  const Case cases[] = {
+      {"each take fails another disk",
+       Damaged(2, 3),
+       second,
+       0,
+       {R"("image_proved","disk":1,"image":"DISK_1.D64","label":"DISK 1","take":1})",
+        R"("image_proved","disk":3,"image":"DISK_3.D64","label":"DISK 3","take":1})",
+        R"("image_proved","disk":1,"image":"DISK_2.D64","label":"DISK 2","take":2})"},
+       1},
+      {"a disk every take fails",
+       crc_wrong,
+       crc_wrong,
+       1,
+       {R"("image_proved","disk":1,"image":"DISK_1.D64","label":"DISK 1","take":1})",
+        R"("image_proved","disk":3,"image":"DISK_3.D64","label":"DISK 3","take":1})",
+        R"("image_failed","disk":1,"image":"DISK_2_2.D64","label":"DISK 2","reason":)"},
+       1},
+  };
+  for (const Case& c : cases) {
+    Record("first.wav", disks_, c.first);
+    Record("second.wav", disks_, c.second);
+    const ProgramResult r = Decode({"--events=-", "-M", "-I", "first.wav", "second.wav"});
+    EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.out;
+    const std::vector<std::string> events = Events(r);
+    std::vector<std::string> images;
+    for (const std::string& e : events) {
+      if (e.starts_with(R"({"event":"image_)")) images.push_back(e.substr(9));
+    }
+    ASSERT_EQ(images.size(), c.images.size()) << c.what << "\n" << r.err;
+    for (size_t i = 0; i < images.size(); ++i) {
+      EXPECT_TRUE(images[i].starts_with(c.images[i])) << c.what << ": " << images[i];
+    }
+    // The second take tells only the disks it reads for the run.
+    const auto second_take = std::find_if(events.begin(), events.end(), [](const std::string& e) {
+      return e.find(R"("recording":"second.wav")") != std::string::npos;
+    });
+    const std::vector<std::string> rest(second_take, events.end());
+    EXPECT_EQ(Count(rest, R"("event":"disk_begun")"), c.second_take_disks) << c.what << "\n"
+                                                                           << r.err;
+    for (const char* failure : {R"("event":"segment_failed")", R"("event":"block_failed")"}) {
+      EXPECT_EQ(Count(rest, failure), 0u) << c.what << ": " << failure << "\n" << r.err;
+    }
+    EXPECT_TRUE(
+        events.back().starts_with(R"({"event":"run_ended","status":)" + std::to_string(c.status)))
+        << c.what;
+    for (const auto& entry : fs::directory_iterator(".")) {
+      if (entry.path().extension() == ".D64") fs::remove(entry.path());
+    }
+  }
 }
 
 TEST_F(TakesTest, OneCleanTakeGivesWhatRecoveryAloneGives) {

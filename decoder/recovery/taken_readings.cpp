@@ -1,0 +1,81 @@
+// A disk's readings handed out to be combined with other takes', and the
+// disk proved from readings handed in.
+#include <algorithm>
+
+#include "decoder/recovery/detail/proof.h"
+#include "decoder/recovery/detail/state.h"
+
+namespace decoder {
+
+std::vector<std::optional<TakenReading>> DiskReadings(const RecoveryState& r) {
+  std::vector<std::optional<TakenReading>> readings;
+  for (const std::optional<recovery::DiskSegment>& s : r.disk) {
+    if (s) {
+      readings.push_back(TakenReading{s->read, s->check_held});
+    } else {
+      readings.emplace_back();
+    }
+  }
+  while (!readings.empty() && !readings.back()) readings.pop_back();
+  return readings;
+}
+
+bool ProveReadings(Decoder& d, RecoveryState& r, const std::vector<recovery::SegmentRead>& reads) {
+  if (reads.empty() || reads.size() > r.disk.size()) return false;
+  std::vector<const recovery::SegmentRead*> pointers;
+  for (const recovery::SegmentRead& read : reads) pointers.push_back(&read);
+  recovery::Proof proof;
+  {
+    SearchWork work(r, d);
+    recovery::ProofBudget budget;
+    budget.work_left = work.left();
+    proof = recovery::ProveDisk(pointers, budget, [&d] { return recovery::AskedToStop(d); });
+  }
+  if (!proof.proved || d.run.StopRequested) return false;
+  const size_t last = reads.size() - 1;
+  d.run.SegmentRepairs = {};  // the proof's repairs stand for those taken for now
+  for (size_t i = 0; i <= last; ++i) {
+    if (!proof.repairs[i].empty()) {
+      LogLine(d, "Recovery: segment " + NumberText(static_cast<int32_t>(i) + 1) +
+                     " repaired:" + proof.repairs[i]);
+      NoteRepair(d, i, proof.repairs[i]);
+    }
+  }
+  // The segments before the last written again as proved; the last goes
+  // where the driver expands it.
+  std::vector<std::span<const uint8_t>> fields;
+  for (size_t i = 0; i < last; ++i) {
+    fields.emplace_back(proof.bytes[i].data(), static_cast<size_t>(reads[i].size));
+  }
+  const std::vector<uint8_t> image = recovery::ExpandDisk(fields).image;
+  if (d.run.ImageFileOpen) {
+    d.run.ImageFile.Seek(0);
+    d.run.ImageFile.Write(image.data(), image.size());
+  }
+  d.run.ImageByteCount = static_cast<uint32_t>(image.size());
+  const std::vector<uint8_t>& bytes = proof.bytes[last];
+  std::copy(bytes.begin(), bytes.begin() + reads[last].size, d.run.SegmentBuffer.begin() + 2);
+  for (size_t i = 0; i <= last; ++i) {
+    if (!r.disk[i]) r.disk[i].emplace();
+    r.disk[i]->read = reads[i];
+    r.disk[i]->bytes = proof.bytes[i];
+    r.disk[i]->written = proof.bytes[i];
+    r.disk[i]->check_held = true;
+  }
+  d.run.ErrorText.clear();
+  return true;
+}
+
+void UseReading(Decoder& d, RecoveryState& r, const TakenReading& reading) {
+  const size_t index = d.run.SegmentCounter;
+  if (index >= r.disk.size()) return;
+  recovery::DiskSegment& s = r.disk[index].emplace();
+  s.read = reading.read;
+  s.bytes = recovery::BytesOf(reading.read);
+  s.written = s.bytes;
+  s.check_held = reading.check_held;
+  std::copy(s.bytes.begin(), s.bytes.begin() + s.read.size, d.run.SegmentBuffer.begin() + 2);
+  d.run.ErrorText.clear();
+}
+
+}  // namespace decoder
