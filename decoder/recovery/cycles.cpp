@@ -16,8 +16,9 @@ constexpr double kCalibrationSpread = 1.3;
 // Lengths, in short cycles or long ones, at which a cycle is no cycle.
 constexpr double kPieceBelow = 0.55;   // a piece split off by noise
 constexpr double kSilenceAbove = 300;  // so many short cycles: the tape has stopped
-// A merged pair's bits are worth this share of a single cycle's at the same
-// margin; its dip weighs so much more than its halves' lengths.
+// A merged pair's bits, and a long cycle joined from two, are worth this
+// share of a single cycle's at the same margin; a pair's dip weighs so much
+// more than its halves' lengths.
 constexpr double kPairConfidenceShare = 0.5;
 constexpr double kDipWeight = 4;
 constexpr double kSpreadRate = 0.01;
@@ -60,6 +61,12 @@ constexpr double kShortPieceOfHalf = 0.6;
 constexpr double kPieceOfHalf = 1.1;
 constexpr double kOneHalfFrom = 0.9;
 constexpr double kOneHalfTo = 1.15;
+// Where the wave lingers near zero at a long cycle's middle crossing, a
+// lossy encoder's noise can cross it three times: two cycles shorter than a
+// short one, their inner halves each shorter than this share of a short
+// cycle, together nearer a long cycle than two short ones, are one long one.
+constexpr double kLingerPiece = 0.4;
+constexpr double kLingerPieces = 0.72;  // the two together
 // Where the wave may have turned over, the crossings read ahead both ways,
 // and by how many fewer cycles of two differing halves the turned way must
 // read to be taken.
@@ -189,6 +196,14 @@ bool CycleReader::SplitsOneHalf(double before, double after) const {
          both < kOneHalfTo * long_half;
 }
 
+bool CycleReader::LingeredLong(const Halves& a, const Halves& b) const {
+  const double both = a.Total() + b.Total();
+  const double long_frames = short_ * ratio_;
+  return a.second < kLingerPiece * short_ && b.first < kLingerPiece * short_ &&
+         a.second + b.first < kLingerPieces * short_ && a.Total() < short_ && b.Total() < short_ &&
+         std::abs(both - long_frames) < std::abs(both - 2 * short_);
+}
+
 void CycleReader::Pass(const Crossing& c, EventQueue& out) {
   const double dip = sliver_dip_ >= 0 ? sliver_dip_ : c.dip;
   sliver_dip_ = -1;
@@ -256,6 +271,13 @@ void CycleReader::TakeCycle(const Halves& cycle, EventQueue& out) {
     Flush(out);
     DecidePair(h, out);
     CountOdd(true);
+    return;
+  }
+  if (waiting_ && LingeredLong(pending_, h)) {
+    // One long cycle whose middle crossing came as three: the middle one is
+    // taken, the halves either side of it are the long cycle's.
+    pending_ = {pending_.Total(), h.Total(), h.end};
+    pending_.joined = true;
     return;
   }
   if (waiting_) Decide(pending_, &h, out);
@@ -340,8 +362,16 @@ void CycleReader::Decide(const Halves& h, const Halves* next, EventQueue& out) {
   const double x = length[static_cast<size_t>(chosen_)];
   const uint8_t bit = x > split ? 1 : 0;
   const double margin = std::abs(x - split) * per_half_gap;
-  const auto confidence = static_cast<uint8_t>(std::min(255.0, margin * kCentreConfidence));
+  const double share = h.joined ? kPairConfidenceShare : 1;
+  const auto confidence = static_cast<uint8_t>(std::min(255.0, margin * kCentreConfidence * share));
   const double expected = bit ? long_frames : short_;
+  if (h.joined) {
+    // A cycle put together from pieces teaches the tracker nothing.
+    Emit(out, bit, confidence, h.end);
+    centre_before_ = expected;
+    have_centre_before_ = true;
+    return;
+  }
   // A cycle far from its centre teaches nothing: noise, or a cycle the wave
   // lost part of.
   const bool typical = std::abs(x - expected) < kTypical * half_gap;

@@ -11,6 +11,9 @@ namespace decoder::recovery {
 namespace {
 
 constexpr int kMarkWrongBits = 4;  // any other place of the mark is 15 bits off or more
+// Besides the slip: a long cycle read as two short ones is a doubled bit and
+// a wrong one beside it.
+constexpr int kSlippedWrongBits = 2;
 constexpr int kNameWrongBits = 6;
 constexpr int kLeaderWrongBits = 4;  // of the 64 bits of leader before a mark
 constexpr std::string_view kName = "RUZ_VOLUME_";
@@ -24,6 +27,42 @@ int MarkWrongBits(const Bits80& window, const Bits80& mark) {
   if ((window.low & 0xFF) != (mark.low & 0xFF)) return -1;
   const int wrong = window.Distance(mark);
   return wrong <= kMarkWrongBits ? wrong : -1;
+}
+
+SlippedMark::SlippedMark(const Bits80& mark) : mark_(mark) {
+  constexpr int kBits = 80;
+  constexpr int kTypeBits = 8;
+  auto bit = [&](int i) {  // bit i of the mark, 0 the oldest
+    const int age = kBits - 1 - i;
+    return static_cast<uint8_t>(age >= 64 ? (mark.high >> (age - 64)) & 1 : (mark.low >> age) & 1);
+  };
+  for (int k = 0; k < kBits - kTypeBits; ++k) {
+    Bits80 lost;  // a 0 of the leader first, then the mark without bit k
+    lost.Push(0);
+    for (int i = 0; i < kBits; ++i) {
+      if (i != k) lost.Push(bit(i));
+    }
+    shapes_.push_back(lost);
+    for (const uint8_t extra : {0, 1}) {  // the mark's first bit pushed out by one more before k
+      if (k == 0) break;
+      Bits80 doubled;
+      for (int i = 1; i < kBits; ++i) {
+        if (i == k) doubled.Push(extra);
+        doubled.Push(bit(i));
+      }
+      shapes_.push_back(doubled);
+    }
+  }
+}
+
+bool SlippedMark::Matches(const Bits80& window, uint64_t before) const {
+  if ((window.low & 0xFF) != (mark_.low & 0xFF) || std::popcount(before) > kLeaderWrongBits) {
+    return false;
+  }
+  for (const Bits80& shape : shapes_) {
+    if (shape.Distance(window) <= kSlippedWrongBits) return true;
+  }
+  return false;
 }
 
 bool LeaderMarkWatch::Take(uint8_t bit) {

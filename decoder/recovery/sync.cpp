@@ -21,7 +21,10 @@ constexpr int kWaitBits = 48;
 // The search in one polarity: for the mark, then the header after it.
 struct Hunt {
   Bits80 window;
+  uint64_t before = 0;  // the 64 bits before the window
+  size_t seen = 0;
   bool reading = false;
+  bool slipped = false;  // the mark had a bit lost or doubled
   int wrong_bits = 0;
   int64_t sync_frame = 0;
   size_t bits = 0;
@@ -30,15 +33,18 @@ struct Hunt {
 
   bool Done() const { return reading && bits == kHeaderBits; }
   // Takes one event; true when the header has just come complete.
-  bool Take(const BitEvent& e, const Bits80& mark) {
+  bool Take(const BitEvent& e, const Bits80& mark, const recovery::SlippedMark& slip) {
     if (e.gap) {
       *this = Hunt{};
       return false;
     }
     if (!reading) {
+      before = (before << 1) | static_cast<uint64_t>(window.high >> 15);
       window.Push(e.value);
+      ++seen;
       wrong_bits = recovery::MarkWrongBits(window, mark);
-      reading = wrong_bits >= 0;
+      slipped = wrong_bits < 0 && seen >= 80 + 64 && slip.Matches(window, before);
+      reading = wrong_bits >= 0 || slipped;
       sync_frame = e.frame;
       return false;
     }
@@ -46,7 +52,13 @@ struct Hunt {
     header[1 + bits / 8] |= static_cast<uint8_t>(e.value << (7 - bits % 8));
     ++bits;
     header_frame = e.frame;
-    return Done();
+    if (!Done()) return false;
+    // A slipped mark stands only by the header it leads to.
+    if (slipped && !recovery::HeaderValid(header)) {
+      *this = Hunt{};
+      return false;
+    }
+    return true;
   }
 };
 
@@ -57,7 +69,8 @@ struct Hunt {
 int Choose(const std::array<Hunt, 2>& hunts, const recovery::BitSource& source) {
   auto rank = [&](int p) {
     const Hunt& h = hunts[static_cast<size_t>(p)];
-    return std::tuple(recovery::HeaderValid(h.header), -source.cycles(p).spread(), -h.wrong_bits);
+    return std::tuple(recovery::HeaderValid(h.header), -source.cycles(p).spread(), !h.slipped,
+                      -h.wrong_bits);
   };
   int best = -1;
   for (int p = 0; p < 2; ++p) {
@@ -66,17 +79,20 @@ int Choose(const std::array<Hunt, 2>& hunts, const recovery::BitSource& source) 
   return best;
 }
 
-void Found(Decoder& d, int64_t frame, uint8_t type, int wrong_bits) {
+void Found(Decoder& d, int64_t frame, uint8_t type, int wrong_bits, bool slipped = false) {
   d.run.SyncSeen = true;
   LogLine(d,
           "SYNC type " + NumberText(type) + " found at " + NumberText(static_cast<int32_t>(frame)));
-  if (wrong_bits > 0) {
+  if (slipped) {
+    LogLine(d, "Recovery: the sync mark had a slipped bit");
+  } else if (wrong_bits > 0) {
     LogLine(d, "Recovery: the sync mark had " + NumberText(wrong_bits) + " wrong bits");
   }
 }
 
 bool FindHeaderSync(Decoder& d, RecoveryState& r) {
   const Bits80 mark = recovery::SyncPattern(2);
+  const recovery::SlippedMark slip(mark);
   std::array<Hunt, 2> hunts;
   r.source.ReadOnly(-1);
   int chosen = -1;
@@ -93,7 +109,7 @@ bool FindHeaderSync(Decoder& d, RecoveryState& r) {
       ++waited;
     }
     Hunt& h = hunts[static_cast<size_t>(p)];
-    const bool complete = h.Take(e, mark);
+    const bool complete = h.Take(e, mark, slip);
     if (complete && first < 0) {
       first = p;
       waited = 0;
@@ -109,7 +125,7 @@ bool FindHeaderSync(Decoder& d, RecoveryState& r) {
     r.header = h.header;
     r.header_frame = h.header_frame;
     r.header_polarity = chosen;
-    Found(d, h.sync_frame, 2, h.wrong_bits);
+    Found(d, h.sync_frame, 2, h.wrong_bits, h.slipped);
     if (recovery::HeaderValid(h.header)) {
       if (chosen != r.polarity) {
         LogLine(d, chosen == 0 ? "Recovery: the recording is read in its own polarity"

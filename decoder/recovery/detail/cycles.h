@@ -52,6 +52,7 @@ class CycleReader {
     // Where each half's wave dipped back towards zero (see Crossing); -1 none.
     double first_dip = -1;
     double second_dip = -1;
+    bool joined = false;  // one long cycle put together from two read
     double Total() const { return first + second; }
   };
   static constexpr int kEstimates = 4;
@@ -60,6 +61,9 @@ class CycleReader {
   // sliver of a half-cycle, then into a cycle.
   void Pass(const Crossing& c, EventQueue& out);
   bool SplitsOneHalf(double before, double after) const;
+  // Whether cycles a and b are one long cycle read with three crossings in
+  // its middle.
+  bool LingeredLong(const Halves& a, const Halves& b) const;
   // Whether the wave turned over at a split half: later, once the
   // crossings after it have been read both ways.
   enum class Turn { kLater, kKeep, kFlip };

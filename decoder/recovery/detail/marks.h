@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "decoder/signal/detail/sync_mark.h"
 
@@ -16,6 +17,22 @@ using decoder::detail::SyncPattern;
 // A mark of the countdown with at most a few bits wrong, and its type byte
 // exact (the types 0 and 2 differ in one bit); the wrong bits, or -1.
 int MarkWrongBits(const Bits80& window, const Bits80& mark);
+
+// A mark read with one bit slipped: one bit lost or one bit too many before
+// its type byte, which must come exact, and at most a few bits wrong besides.
+// Taken only after a clean leader, and only as far as the header after it
+// proves.
+class SlippedMark {
+ public:
+  explicit SlippedMark(const Bits80& mark);
+  // True when window holds the mark with one slipped bit, and the 64 bits
+  // before it (before) are leader with at most a few bits wrong.
+  bool Matches(const Bits80& window, uint64_t before) const;
+
+ private:
+  Bits80 mark_;
+  std::vector<Bits80> shapes_;  // the mark with each bit lost or doubled
+};
 
 // Watches the bits of a data field for a leader of 0 bits and a type-2 mark
 // after it: the next block's header where the data went on. A cassette side

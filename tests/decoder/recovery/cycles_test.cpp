@@ -82,6 +82,22 @@ bool ReadsBack(const std::vector<int>& read, const std::vector<uint8_t>& bits) {
   return false;
 }
 
+// Crossings straight into a reader of the recording's own polarity: what it
+// makes of them, gaps as 2.
+std::vector<int> ReadCrossings(const std::vector<decoder::recovery::Crossing>& crossings) {
+  CycleReader reader(true, {});
+  EventQueue queue;
+  std::vector<int> read;
+  for (const decoder::recovery::Crossing& c : crossings) {
+    reader.Take(c, queue);
+    while (!queue.empty()) {
+      const BitEvent e = queue.Pop();
+      read.push_back(e.gap ? 2 : e.value);
+    }
+  }
+  return read;
+}
+
 TEST(RecoveryCycles, ReadTheBitsOfEveryShapeInTheRightPolarity) {
   const std::vector<uint8_t> bits = RandomBits(3000, 7);
   struct Case {
@@ -164,17 +180,33 @@ TEST(RecoveryCycles, ARippleInsideAHalfCycleSplitsNoCycle) {
     t += first + second;
   }
   crossings.push_back({t, true});
-  CycleReader reader(true, {});
-  EventQueue queue;
-  std::vector<int> read;
-  for (const decoder::recovery::Crossing& c : crossings) {
-    reader.Take(c, queue);
-    while (!queue.empty()) {
-      const BitEvent e = queue.Pop();
-      read.push_back(e.gap ? 2 : e.value);
+  EXPECT_TRUE(ReadsBack(ReadCrossings(crossings), bits));
+}
+
+TEST(RecoveryCycles, ALongCycleWhoseMiddleCrossingCameAsThreeStaysOneBit) {
+  // Where the wave lingers near zero, a lossy file's noise crosses it three
+  // times in the middle of a long cycle: two cycles shorter than a short one
+  // are read, and they are the one 1 bit. Short cycles cut a little short
+  // stay two 0 bits.
+  std::vector<uint8_t> bits(200, 0);
+  for (const uint8_t b : RandomBits(600, 13)) bits.push_back(b);
+  std::vector<decoder::recovery::Crossing> crossings;
+  double t = 100;
+  for (size_t i = 0; i < bits.size(); ++i) {
+    const bool damaged = i >= 200 && i % 3 != 2;
+    const double length = bits[i] ? 24 : damaged ? 14 : 16;
+    crossings.push_back({t, true});
+    if (bits[i] && damaged) {
+      crossings.push_back({t + 7, false});
+      crossings.push_back({t + 12, true});
+      crossings.push_back({t + 17, false});
+    } else {
+      crossings.push_back({t + length / 2, false});
     }
+    t += length;
   }
-  EXPECT_TRUE(ReadsBack(read, bits));
+  crossings.push_back({t, true});
+  EXPECT_TRUE(ReadsBack(ReadCrossings(crossings), bits));
 }
 
 TEST(RecoveryCycles, WhatIsLeftOfAHalfCycleWhoseFramesWereLostStaysAHalf) {
@@ -193,17 +225,7 @@ TEST(RecoveryCycles, WhatIsLeftOfAHalfCycleWhoseFramesWereLostStaysAHalf) {
     t += first + second;
   }
   crossings.push_back({t, true});
-  CycleReader reader(true, {});
-  EventQueue queue;
-  std::vector<int> read;
-  for (const decoder::recovery::Crossing& c : crossings) {
-    reader.Take(c, queue);
-    while (!queue.empty()) {
-      const BitEvent e = queue.Pop();
-      read.push_back(e.gap ? 2 : e.value);
-    }
-  }
-  EXPECT_TRUE(ReadsBack(read, bits));
+  EXPECT_TRUE(ReadsBack(ReadCrossings(crossings), bits));
 }
 
 TEST(RecoveryCycles, WhereTheWaveTurnsOverTheCyclesStartAtTheOtherEdge) {
@@ -313,17 +335,7 @@ TEST(RecoveryCycles, WhereTheWaveDippedTellsWhichTwoCyclesALostPairMerged) {
     ++i;
   }
   crossings.push_back({t, true});
-  CycleReader reader(true, {});
-  EventQueue queue;
-  std::vector<int> read;
-  for (const decoder::recovery::Crossing& c : crossings) {
-    reader.Take(c, queue);
-    while (!queue.empty()) {
-      const BitEvent e = queue.Pop();
-      read.push_back(e.gap ? 2 : e.value);
-    }
-  }
-  EXPECT_TRUE(ReadsBack(read, bits));
+  EXPECT_TRUE(ReadsBack(ReadCrossings(crossings), bits));
 }
 
 }  // namespace

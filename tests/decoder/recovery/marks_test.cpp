@@ -38,6 +38,49 @@ TEST(SyncMarks, AreTakenWithUpToFourWrongBitsButTheirTypeExact) {
   EXPECT_EQ(MarkWrongBits(SyncPattern(2), SyncPattern(2)), 0);
 }
 
+// The mark of type 2 as text, bit 0 its first bit.
+std::string MarkText() {
+  std::string t;
+  for (const int byte : {9, 8, 7, 6, 5, 4, 3, 2, 1, 2}) {
+    for (int i = 7; i >= 0; --i) t += static_cast<char>('0' + ((byte >> i) & 1));
+  }
+  return t;
+}
+
+TEST(SyncMarks, AreTakenWithOneSlippedBitAfterACleanLeader) {
+  const std::string mark = MarkText();
+  const decoder::recovery::SlippedMark slip(SyncPattern(2));
+  const std::string doubled = mark.substr(1, 40) + "1" + mark.substr(41);
+  std::string three_wrong = doubled;
+  for (const size_t at : {10, 20, 30}) three_wrong.at(at) ^= 1;
+  struct Case {
+    std::string read;  // the bits read, the last 80 the window
+    bool taken;
+  } cases[] = {
+      {std::string(64, '0') + "0" + mark.substr(0, 20) + mark.substr(21), true},  // a bit lost
+      {std::string(64, '0') + doubled, true},                                     // one too many
+      // A long cycle read as two short ones: the 1 of the 3 read as 00.
+      {std::string(64, '0') + mark.substr(1, 54) + "00" + mark.substr(56), true},
+      {std::string(64, '0') + three_wrong, false},
+      {std::string(64, '0') + "0" + mark.substr(0, 75) + mark.substr(76),
+       false},  // in the type byte
+      {std::string(30, '0') + "11111" + std::string(29, '0') + "0" + mark.substr(0, 20) +
+           mark.substr(21),
+       false},  // after no leader
+      {std::string(64, '0') + "00" + mark.substr(0, 20) + mark.substr(21, 19) + mark.substr(41),
+       false},  // two bits lost
+  };
+  for (const Case& c : cases) {
+    Bits80 window;
+    uint64_t before = 0;
+    for (const char bit : c.read) {
+      before = (before << 1) | static_cast<uint64_t>(window.high >> 15);
+      window.Push(static_cast<uint8_t>(bit - '0'));
+    }
+    EXPECT_EQ(slip.Matches(window, before), c.taken) << c.read;
+  }
+}
+
 std::array<uint8_t, 32> HeaderNamed(const std::string& name) {
   std::array<uint8_t, 32> h{};
   for (size_t i = 0; i < 16; ++i) h[6 + i] = i < name.size() ? static_cast<uint8_t>(name[i]) : ' ';
