@@ -21,7 +21,7 @@ constexpr uint32_t kRawRate = 22050;      // a raw file whose cycles the assessm
 constexpr uint32_t kLowestRate = 2000;
 constexpr uint32_t kHighestRate = 768000;
 
-int Frames(double cycle, double fraction) {
+int AveragingFrames(double cycle, double fraction) {
   return std::clamp(static_cast<int>(std::lround(cycle * fraction)), 1, 16);
 }
 
@@ -43,13 +43,13 @@ std::string MixText(const recovery::ChannelMix& mix) {
 std::vector<SourceSettings> Variants(double short_frames, const recovery::ChannelMix& mix,
                                      bool stereo) {
   SourceSettings first;
-  first.detector.average_frames = Frames(short_frames, 0.4);
+  first.detector.average_frames = AveragingFrames(short_frames, 0.4);
   std::vector<SourceSettings> v(5, first);
-  v[1].detector.average_frames = Frames(short_frames, 0.55);
+  v[1].detector.average_frames = AveragingFrames(short_frames, 0.55);
   v[1].detector.hysteresis = 0.3;
   v[1].tracker.gain = 0.003;
   v[1].tracker.max_gain = 0.15;
-  v[2].detector.average_frames = Frames(short_frames, 0.2);
+  v[2].detector.average_frames = AveragingFrames(short_frames, 0.2);
   v[2].detector.hysteresis = 0.2;
   v[3].tracker.gain = 0.012;
   v[3].tracker.min_gain = 0.1;

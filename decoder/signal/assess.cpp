@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "decoder/signal/detail/frames.h"
+#include "decoder/signal/frames.h"
 #include "decoder/signal/signal.h"
 
 namespace decoder {
@@ -175,8 +175,8 @@ WindowCounts CountWindow(Decoder& d, int64_t start) {
 
 Assessment AssessWindow(Decoder& d, int64_t start) {
   SeekSound(d.reader, start);
-  WindowCounts w = detail::WithFrames(
-      d.format, [&](auto frames) { return CountWindow<decltype(frames)>(d, start); });
+  WindowCounts w =
+      WithFrames(d.format, [&](auto frames) { return CountWindow<decltype(frames)>(d, start); });
   Histogram& lengths = w.lengths;
   const int cycles = w.cycles;
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "decoder/signal/detail/frames.h"
+#include "decoder/signal/frames.h"
 #include "decoder/signal/signal.h"
 
 namespace decoder {
@@ -219,8 +219,7 @@ void ResetDetector(Detector& det) {
 }
 
 uint8_t ReadBit(Decoder& d, Detector& det) {
-  return detail::WithFrames(d.format,
-                            [&](auto frames) { return ReadBitIn<decltype(frames)>(d, det); });
+  return WithFrames(d.format, [&](auto frames) { return ReadBitIn<decltype(frames)>(d, det); });
 }
 
 uint8_t ReadTapeByte(Decoder& d, Detector& det) {
