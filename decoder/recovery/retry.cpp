@@ -170,8 +170,7 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
   for (size_t i = 0; i <= last; ++i) held = held && r.disk[i]->check_held;
 
   Reader& reader = d.reader;
-  const int64_t resume_at = reader.position - reader.BytesLeft;  // the next byte not yet read
-  const int64_t bytes_read = reader.BytesRead;
+  const ReaderMark resume_at = Mark(reader);
   const int64_t position = d.run.SamplePosition;
   const bool ended = reader.SoundEnded;
   size_t expansions = proof.expansions;
@@ -290,8 +289,7 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
                    " lost or gained a bit where frames were lost");
   }
   proof.expansions = expansions;
-  SeekSound(reader, resume_at);
-  reader.BytesRead = bytes_read;
+  Return(reader, resume_at);
   reader.SoundEnded = ended;
   d.run.SamplePosition = position;
   return proof;
