@@ -166,8 +166,7 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
   const StopAsked stop = [&d] { return AskedToStop(d); };
   Proof proof = ProveDisk(Reads(r, last), budget, stop);
   if (proof.proved || d.run.StopRequested) return proof;
-  bool held = true;
-  for (size_t i = 0; i <= last; ++i) held = held && r.disk[i]->check_held;
+  const bool held = r.EveryCheckByteHeld(last);
 
   Reader& reader = d.reader;
   const ReaderMark resume_at = Mark(reader);

@@ -60,8 +60,7 @@ bool ProveDisk(Decoder& d, RecoveryState& r, size_t last) {
   Proof proof = recovery::ProveWithRetries(d, r, last);
   if (d.run.StopRequested) return false;
   if (!proof.proved) {
-    bool held = true;
-    for (size_t i = 0; i <= last; ++i) held = held && r.disk[i]->check_held;
+    const bool held = r.EveryCheckByteHeld(last);
     LogLine(d, "Recovery: no reading of the disk is proved by its CRC (" +
                    NumberText(static_cast<int32_t>(proof.expansions)) + " repairs tried)");
     // Every check byte held, as read or read again: the image is what those

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -52,6 +53,13 @@ struct RecoveryState {
   // The last type-0 sync mark.
   int64_t data_sync_frame = 0;
   std::array<std::optional<recovery::DiskSegment>, 3> disk;
+  // Every check byte of segments 0 to last held, as read or read again.
+  bool EveryCheckByteHeld(size_t last) const {
+    for (size_t i = 0; i <= last; ++i) {
+      if (!disk[i]->check_held) return false;
+    }
+    return true;
+  }
   // The highest level a segment's data began at: a segment read far below
   // it may be an echo of the real one (print-through).
   double loudest_level = 0;
