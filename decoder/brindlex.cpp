@@ -69,8 +69,7 @@ Stages WireStages(Brindlex& b) {
     if (d.settings.Recover) l.recovery = StartRecovery(d, l.rate_hz, l.assessment);
   };
   s.FindSync = [&d, &l](SyncType type) {
-    return l.recovery ? RecoverSync(d, *l.recovery, static_cast<uint8_t>(type))
-                      : FindSync(d, l.detector, type);
+    return l.recovery ? RecoverSync(d, *l.recovery, type) : FindSync(d, l.detector, type);
   };
   s.ReadHeader = [&d, &l] {
     return l.recovery ? RecoverHeader(d, *l.recovery, l.tape) : ReadHeader(d, l.detector, l.tape);

@@ -29,10 +29,10 @@ using Recovery = std::unique_ptr<RecoveryState, RecoveryEnd>;
 // a raw file (the assessment's cycle lengths then stand in for it).
 Recovery StartRecovery(Decoder& d, uint32_t rate_hz, const Assessment& a);
 
-// The sync mark of type, with a few wrong bits allowed. For type 2 both
-// polarities are searched and the header after the mark is read too: the
+// The sync mark of type, with a few wrong bits allowed. For a header's mark
+// both polarities are searched and the header after it is read too: the
 // polarity whose header is valid is taken.
-bool RecoverSync(Decoder& d, RecoveryState& r, uint8_t type);
+bool RecoverSync(Decoder& d, RecoveryState& r, SyncType type);
 // The header read with the last type-2 mark, its name put right where a few
 // bits are wrong, checked as ReadHeader checks it.
 bool RecoverHeader(Decoder& d, RecoveryState& r, Tape& tape);

@@ -165,11 +165,11 @@ bool ReadAtNextHeader(Decoder& d, RecoveryState& r, Tape& tape, DiskSegment& s) 
   ReadingPlace place = Here(d, r);
   const Tape before = tape;
   const int segment = static_cast<int>(d.run.SegmentCounter) + 1;
-  if (FindMark(d, r, 2) && recovery::HeaderValid(r.header) &&
+  if (FindMark(d, r, SyncType::kHeader) && recovery::HeaderValid(r.header) &&
       recovery::MatchVolumeName(r.header).segment == segment) {
     LogLine(d, "Recovery: the next header names " + Segment(d.run.SegmentCounter) +
                    " too; it is read there");
-    if (RecoverHeader(d, r, tape) && FindMark(d, r, 0)) {
+    if (RecoverHeader(d, r, tape) && FindMark(d, r, SyncType::kData)) {
       DiskSegment again = ReadSegment(d, r, tape.SegmentSize);
       if (again.read.complete && (again.check_held || !s.check_held)) {
         s = std::move(again);

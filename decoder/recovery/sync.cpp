@@ -145,11 +145,12 @@ bool FindDataSync(Decoder& d, RecoveryState& r, uint8_t type) {
 
 }  // namespace
 
-bool FindMark(Decoder& d, RecoveryState& r, uint8_t type) {
-  return type == 2 ? FindHeaderSync(d, r) : FindDataSync(d, r, type);
+bool FindMark(Decoder& d, RecoveryState& r, SyncType type) {
+  return type == SyncType::kHeader ? FindHeaderSync(d, r)
+                                   : FindDataSync(d, r, static_cast<uint8_t>(type));
 }
 
-bool RecoverSync(Decoder& d, RecoveryState& r, uint8_t type) {
+bool RecoverSync(Decoder& d, RecoveryState& r, SyncType type) {
   const bool found = FindMark(d, r, type);
   if (!found && d.reader.SoundEnded && d.run.SegmentCounter > 0) GiveUpWaitingDisk(d, r);
   return found;

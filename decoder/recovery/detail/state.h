@@ -88,7 +88,7 @@ class SearchWork {
 
 // The next sync mark of type (with a type-2 mark, the header after it), as
 // RecoverSync finds it, but nothing given up where none comes.
-bool FindMark(Decoder& d, RecoveryState& r, uint8_t type);
+bool FindMark(Decoder& d, RecoveryState& r, SyncType type);
 
 // The disk begun before waits for a segment that is not coming (the next
 // disk has begun, or the recording has ended). Where one of its segments
