@@ -90,7 +90,7 @@ DiskExpansion ExpandDisk(std::span<const std::span<const uint8_t>> fields) {
   return e;
 }
 
-Proof ProveDisk(const std::vector<const SegmentRead*>& reads, const ProofBudget& budget,
+Proof FindProof(const std::vector<const SegmentRead*>& reads, const ProofBudget& budget,
                 const StopAsked& stop) {
   Proof proof;
   if (reads.empty()) return proof;

@@ -122,7 +122,7 @@ void BridgeGaps(Decoder& d, RecoveryState& r, size_t last, Proof& proof, int64_t
     size_t which = 0;
     for (size_t k = 0; k < bridges.size() && proved < 2; ++k) {
       s.read = bridges[k].read;
-      Proof p = ProveDisk(Reads(r, last), one);
+      Proof p = FindProof(Reads(r, last), one);
       if (!p.proved) continue;
       if (++proved == 1) {
         found = std::move(p);
@@ -164,7 +164,7 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
   ProofBudget budget;
   budget.work_left = work.left();
   const StopAsked stop = [&d] { return AskedToStop(d); };
-  Proof proof = ProveDisk(Reads(r, last), budget, stop);
+  Proof proof = FindProof(Reads(r, last), budget, stop);
   if (proof.proved || d.run.StopRequested) return proof;
   const bool held = r.EveryCheckByteHeld(last);
 
@@ -210,7 +210,7 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
       }
     }
     if (!taken) continue;
-    proof = ProveDisk(Reads(r, last), budget, stop);
+    proof = FindProof(Reads(r, last), budget, stop);
     expansions += proof.expansions;
     for (auto& [i, old_segment] : before) {
       DiskSegment& s = *r.disk[i];
@@ -272,7 +272,7 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
     for (size_t k = 0; k < failed.size(); ++k)
       r.disk[failed[k]]->read =
           pick[k] == 0 ? as_read[k] : Slipped(as_read[k], fit[k][pick[k] - 1]);
-    proof = ProveDisk(Reads(r, last), few, stop);
+    proof = FindProof(Reads(r, last), few, stop);
     expansions += proof.expansions;
   }
   for (size_t k = 0; k < failed.size(); ++k) {

@@ -56,7 +56,11 @@ std::string Segment(size_t index) {
   return "segment " + NumberText(static_cast<int32_t>(index) + 1);
 }
 
-bool ProveDisk(Decoder& d, RecoveryState& r, size_t last) {
+// Proves segments 0 to last of the disk, reading them again where needed,
+// and writes the image as they now stand; false on a stop, or with ErrorText
+// when no reading is proved and those as they stand are not a whole image
+// whose check bytes all held.
+bool ProveAndWriteDisk(Decoder& d, RecoveryState& r, size_t last) {
   Proof proof = recovery::ProveWithRetries(d, r, last);
   if (d.run.StopRequested) return false;
   if (!proof.proved) {
@@ -216,7 +220,7 @@ bool RecoverSegment(Decoder& d, RecoveryState& r, Tape& tape) {
   }
   if (index == 2 || Expanded(r, index + 1).size() >= kImageSize) {
     if (!segment.check_held) LogLine(d, "Recovery: " + Segment(index) + " failed its check byte");
-    return ProveDisk(d, r, index);
+    return ProveAndWriteDisk(d, r, index);
   }
   if (!segment.check_held) {
     std::string repair;
@@ -230,7 +234,7 @@ bool RecoverSegment(Decoder& d, RecoveryState& r, Tape& tape) {
     if (d.run.StopRequested) return false;
     if (repaired) {
       NoteRepair(d, index, repair);
-      if (Expanded(r, index + 1).size() >= kImageSize) return ProveDisk(d, r, index);
+      if (Expanded(r, index + 1).size() >= kImageSize) return ProveAndWriteDisk(d, r, index);
       LogLine(d, "Recovery: " + Segment(index) + " failed its check byte; taken for now with" +
                      repair + ", until the disk's CRC proves it");
     } else if (!recovery::GapsRefillable(segment.read)) {

@@ -29,7 +29,7 @@ bool ProveReadings(Decoder& d, RecoveryState& r, const std::vector<recovery::Seg
     SearchWork work(r, d);
     recovery::ProofBudget budget;
     budget.work_left = work.left();
-    proof = recovery::ProveDisk(pointers, budget, [&d] { return recovery::AskedToStop(d); });
+    proof = recovery::FindProof(pointers, budget, [&d] { return recovery::AskedToStop(d); });
   }
   if (!proof.proved || d.run.StopRequested) return false;
   const size_t last = reads.size() - 1;

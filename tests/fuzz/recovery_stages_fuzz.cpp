@@ -84,7 +84,7 @@ void Disk(const uint8_t* data, size_t size) {
   if (pointers.empty()) return;
   int64_t work = 20000;
   ProofBudget budget{50, 20, 100, &work};
-  const decoder::recovery::Proof p = ProveDisk(pointers, budget);
+  const decoder::recovery::Proof p = FindProof(pointers, budget);
   if (p.proved && p.bytes.size() != pointers.size()) abort();
   std::vector<uint8_t> bytes;
   std::string repair;

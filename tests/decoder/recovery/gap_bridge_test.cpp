@@ -131,7 +131,7 @@ TEST(GapBridgeTest, AGapIsSolvedFromTheCheckByteAndTheCrc) {
     EXPECT_LT(work, 1'000'000'000);
     // The bridge is proved as it stands.
     pointers[segment] = &bridges[0].read;
-    EXPECT_TRUE(decoder::recovery::ProveDisk(pointers, {}).proved) << n << " bits";
+    EXPECT_TRUE(decoder::recovery::FindProof(pointers, {}).proved) << n << " bits";
   }
 }
 
