@@ -1,5 +1,5 @@
 // Frames in, events out: the loop over every frame of the recording.
-#include "decoder/recovery/detail/bit_source.h"
+#include "decoder/recovery/bit_source.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // The CRC register by table, and joining two registers.
-#include "decoder/recovery/detail/crc32.h"
+#include "decoder/recovery/crc32.h"
 
 #include <array>
 

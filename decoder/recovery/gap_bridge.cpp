@@ -1,5 +1,5 @@
 // Bridging a gap by solving for its bits over GF(2).
-#include "decoder/recovery/detail/gap_bridge.h"
+#include "decoder/recovery/gap_bridge.h"
 
 #include <bit>
 #include <cmath>
@@ -7,10 +7,10 @@
 #include <limits>
 #include <span>
 
-#include "decoder/recovery/detail/crc32.h"
-#include "decoder/recovery/detail/packets.h"
-#include "decoder/recovery/detail/proof.h"
-#include "decoder/recovery/detail/slips.h"
+#include "decoder/recovery/crc32.h"
+#include "decoder/recovery/packets.h"
+#include "decoder/recovery/proof.h"
+#include "decoder/recovery/slips.h"
 #include "decoder/tape/tape.h"
 
 namespace decoder::recovery {

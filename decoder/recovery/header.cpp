@@ -1,6 +1,6 @@
 // The header read with the last type-2 sync mark, its name put right.
-#include "decoder/recovery/detail/marks.h"
-#include "decoder/recovery/detail/state.h"
+#include "decoder/recovery/marks.h"
+#include "decoder/recovery/state.h"
 
 namespace decoder {
 

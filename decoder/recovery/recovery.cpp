@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "decoder/recovery/detail/channels.h"
-#include "decoder/recovery/detail/state.h"
+#include "decoder/recovery/channels.h"
+#include "decoder/recovery/state.h"
 
 namespace decoder {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "decoder/frame/frame.h"
-#include "decoder/recovery/detail/segment_read.h"
+#include "decoder/recovery/segment_read.h"
 #include "decoder/signal/signal.h"
 #include "decoder/tape/tape.h"
 

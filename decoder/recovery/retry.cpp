@@ -1,15 +1,15 @@
 // Reading a segment again with other settings, from a little before its
 // type-0 sync mark, and taking what the readings say together.
-#include "decoder/recovery/detail/retry.h"
+#include "decoder/recovery/retry.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
 
-#include "decoder/recovery/detail/gap_bridge.h"
-#include "decoder/recovery/detail/marks.h"
-#include "decoder/recovery/detail/slips.h"
+#include "decoder/recovery/gap_bridge.h"
+#include "decoder/recovery/marks.h"
+#include "decoder/recovery/slips.h"
 
 namespace decoder::recovery {
 

@@ -2,11 +2,11 @@
 // check byte repaired, and at the disk's last segment the disk proved.
 #include <algorithm>
 
-#include "decoder/recovery/detail/candidates.h"
-#include "decoder/recovery/detail/marks.h"
-#include "decoder/recovery/detail/proof.h"
-#include "decoder/recovery/detail/retry.h"
-#include "decoder/recovery/detail/state.h"
+#include "decoder/recovery/candidates.h"
+#include "decoder/recovery/marks.h"
+#include "decoder/recovery/proof.h"
+#include "decoder/recovery/retry.h"
+#include "decoder/recovery/state.h"
 
 namespace decoder {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <tuple>
 
-#include "decoder/recovery/detail/marks.h"
-#include "decoder/recovery/detail/state.h"
+#include "decoder/recovery/marks.h"
+#include "decoder/recovery/state.h"
 
 namespace decoder {
 

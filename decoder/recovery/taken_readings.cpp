@@ -2,8 +2,8 @@
 // disk proved from readings handed in.
 #include <algorithm>
 
-#include "decoder/recovery/detail/proof.h"
-#include "decoder/recovery/detail/state.h"
+#include "decoder/recovery/proof.h"
+#include "decoder/recovery/state.h"
 
 namespace decoder {
 

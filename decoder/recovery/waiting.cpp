@@ -1,5 +1,5 @@
 // A disk that waits for a segment that is not coming.
-#include "decoder/recovery/detail/state.h"
+#include "decoder/recovery/state.h"
 
 namespace decoder {
 

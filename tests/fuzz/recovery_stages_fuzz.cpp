@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "decoder/recovery/detail/candidates.h"
-#include "decoder/recovery/detail/cycles.h"
-#include "decoder/recovery/detail/marks.h"
-#include "decoder/recovery/detail/proof.h"
+#include "decoder/recovery/candidates.h"
+#include "decoder/recovery/cycles.h"
+#include "decoder/recovery/marks.h"
+#include "decoder/recovery/proof.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <bit>
 #include <random>
 
-#include "decoder/recovery/detail/gap_bridge.h"
-#include "decoder/recovery/detail/packets.h"
-#include "decoder/recovery/detail/proof.h"
+#include "decoder/recovery/gap_bridge.h"
+#include "decoder/recovery/packets.h"
+#include "decoder/recovery/proof.h"
 #include "tools/d64/d64.h"
 #include "tools/tapesynth/tapesynth.h"
 

@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "decoder/recovery/detail/proof.h"
+#include "decoder/recovery/proof.h"
 #include "tools/d64/d64.h"
 #include "tools/tapesynth/tapesynth.h"
 

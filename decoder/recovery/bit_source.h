@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "decoder/frame/frame.h"
-#include "decoder/recovery/detail/crossings.h"
-#include "decoder/recovery/detail/cycles.h"
-#include "decoder/recovery/detail/events.h"
-#include "decoder/recovery/detail/wide_frames.h"
+#include "decoder/recovery/crossings.h"
+#include "decoder/recovery/cycles.h"
+#include "decoder/recovery/events.h"
+#include "decoder/recovery/wide_frames.h"
 
 namespace decoder::recovery {
 

@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "decoder/recovery/detail/bit_source.h"
-#include "decoder/recovery/detail/segment_read.h"
+#include "decoder/recovery/bit_source.h"
 #include "decoder/recovery/recovery.h"
+#include "decoder/recovery/segment_read.h"
 
 namespace decoder::recovery {
 
