@@ -9,11 +9,9 @@
 #include "decoder/recovery/channels.h"
 #include "decoder/recovery/state.h"
 
-namespace decoder {
+namespace decoder::recovery {
 
 namespace {
-
-using recovery::SourceSettings;
 
 constexpr double kShortSeconds = 363e-6;  // the C64's short cycle
 constexpr uint32_t kRawRate = 22050;      // a raw file whose cycles the assessment missed
@@ -29,7 +27,7 @@ int AveragingFrames(double cycle, double fraction) {
 // longer averaging and a calmer tracker, for hiss; shorter averaging, for a
 // dull or sparsely sampled wave; a quick tracker, for flutter; no high-pass
 // and a wider hysteresis, for hum and clipping.
-std::string MixText(const recovery::ChannelMix& mix) {
+std::string MixText(const ChannelMix& mix) {
   std::string text = "Recovery: the right channel ";
   if (mix.lag != 0) {
     text += "comes " + NumberText(std::abs(mix.lag)) + " frames " +
@@ -40,8 +38,7 @@ std::string MixText(const recovery::ChannelMix& mix) {
   return text + "; the two are lined up before they are added";
 }
 
-std::vector<SourceSettings> Variants(double short_frames, const recovery::ChannelMix& mix,
-                                     bool stereo) {
+std::vector<SourceSettings> Variants(double short_frames, const ChannelMix& mix, bool stereo) {
   SourceSettings first;
   first.detector.average_frames = AveragingFrames(short_frames, 0.4);
   std::vector<SourceSettings> v(5, first);
@@ -60,7 +57,7 @@ std::vector<SourceSettings> Variants(double short_frames, const recovery::Channe
   // A stereo recording is read one channel at a time too: one may hold the
   // wave better than both together.
   if (stereo) {
-    for (const auto use : {recovery::ChannelMix::Use::kLeft, recovery::ChannelMix::Use::kRight}) {
+    for (const auto use : {ChannelMix::Use::kLeft, ChannelMix::Use::kRight}) {
       SourceSettings one = first;
       one.channels.use = use;
       v.push_back(one);
@@ -92,7 +89,7 @@ Recovery StartRecovery(Decoder& d, uint32_t rate_hz, const Assessment& a) {
                    " Hz cannot be; the cycles tell the rate");
   }
   const double short_frames = rate * kShortSeconds;
-  const recovery::ChannelMix mix = recovery::MeasureChannels(d, rate);
+  const ChannelMix mix = MeasureChannels(d, rate);
   if (!mix.Plain()) LogLine(d, MixText(mix));
   const std::vector<SourceSettings> variants = Variants(short_frames, mix, d.format.StereoSound);
   LogLine(d, "Recovery: reading at " + NumberText(static_cast<int32_t>(std::lround(rate))) +
@@ -101,4 +98,4 @@ Recovery StartRecovery(Decoder& d, uint32_t rate_hz, const Assessment& a) {
   return Recovery(new RecoveryState(rate, short_frames, variants, d.run.SamplePosition));
 }
 
-}  // namespace decoder
+}  // namespace decoder::recovery

@@ -8,12 +8,9 @@
 #include "decoder/recovery/retry.h"
 #include "decoder/recovery/state.h"
 
-namespace decoder {
+namespace decoder::recovery {
 
 namespace {
-
-using recovery::DiskSegment;
-using recovery::Proof;
 
 // From the end of a header's mark back to within the leader before it: the
 // mark's 80 bits and some of the leader's.
@@ -34,7 +31,7 @@ std::vector<uint8_t> Expanded(const RecoveryState& r, size_t count) {
     const DiskSegment& s = *r.disk[i];
     fields.emplace_back(s.bytes.data(), static_cast<size_t>(s.read.size));
   }
-  return recovery::ExpandDisk(fields).image;
+  return ExpandDisk(fields).image;
 }
 
 // The image written so far holds the segments before the last as they were
@@ -61,7 +58,7 @@ std::string Segment(size_t index) {
 // when no reading is proved and those as they stand are not a whole image
 // whose check bytes all held.
 bool ProveAndWriteDisk(Decoder& d, RecoveryState& r, size_t last) {
-  Proof proof = recovery::ProveWithRetries(d, r, last);
+  Proof proof = ProveWithRetries(d, r, last);
   if (d.run.StopRequested) return false;
   if (!proof.proved) {
     const bool held = r.EveryCheckByteHeld(last);
@@ -97,7 +94,7 @@ struct ReadingPlace {
   int64_t bytes_read = 0;
   int64_t position = 0;
   bool ended = false;
-  recovery::BitSource source;
+  BitSource source;
   int polarity = -1;
   std::array<uint8_t, 32> header{};
   int header_polarity = 0;
@@ -140,10 +137,10 @@ DiskSegment ReadSegment(Decoder& d, RecoveryState& r, int32_t size) {
   s.level = r.source.level();
   s.short_frames = r.source.cycles(s.polarity).short_frames();
   s.ratio = r.source.cycles(s.polarity).ratio();
-  s.read = recovery::ReadDataField(d, r.source, s.polarity, size, true);
+  s.read = ReadDataField(d, r.source, s.polarity, size, true);
   ReportLine(d, "");
-  if (s.read.complete) s.bytes = recovery::BytesOf(s.read);
-  s.check_held = s.read.complete && s.read.gaps.empty() && recovery::Syndrome(s.bytes) == 0;
+  if (s.read.complete) s.bytes = BytesOf(s.read);
+  s.check_held = s.read.complete && s.read.gaps.empty() && Syndrome(s.bytes) == 0;
   return s;
 }
 
@@ -155,8 +152,8 @@ void StartAtNextBlock(Decoder& d, RecoveryState& r, const DiskSegment& s) {
                  " ends early; a leader and a header's sync mark follow at " +
                  NumberText(static_cast<int32_t>(s.read.next_block_frame)));
   const auto back = static_cast<int64_t>(kBackBits * s.short_frames);
-  const int64_t frame = recovery::SeekFrame(d, s.read.next_block_frame - back);
-  r.source = recovery::BitSource(r.variants.front(), r.rate_hz, r.nominal_short_frames, frame);
+  const int64_t frame = SeekFrame(d, s.read.next_block_frame - back);
+  r.source = BitSource(r.variants.front(), r.rate_hz, r.nominal_short_frames, frame);
   r.source.Warm(s.level, s.polarity, s.short_frames, s.ratio);
   d.run.SamplePosition = frame;
 }
@@ -169,8 +166,8 @@ bool ReadAtNextHeader(Decoder& d, RecoveryState& r, Tape& tape, DiskSegment& s) 
   ReadingPlace place = Here(d, r);
   const Tape before = tape;
   const int segment = static_cast<int>(d.run.SegmentCounter) + 1;
-  if (FindMark(d, r, SyncType::kHeader) && recovery::HeaderValid(r.header) &&
-      recovery::MatchVolumeName(r.header).segment == segment) {
+  if (FindMark(d, r, SyncType::kHeader) && HeaderValid(r.header) &&
+      MatchVolumeName(r.header).segment == segment) {
     LogLine(d, "Recovery: the next header names " + Segment(d.run.SegmentCounter) +
                    " too; it is read there");
     if (RecoverHeader(d, r, tape) && FindMark(d, r, SyncType::kData)) {
@@ -228,16 +225,15 @@ bool RecoverSegment(Decoder& d, RecoveryState& r, Tape& tape) {
     // (or the disk's proof would have been tried above), so the driver
     // goes on to the next segment.
     SearchWork work(r, d);
-    const bool repaired = recovery::FirstRepair(
-        segment.read, segment.bytes, repair, [&d] { return recovery::AskedToStop(d); },
-        work.left());
+    const bool repaired = FirstRepair(
+        segment.read, segment.bytes, repair, [&d] { return AskedToStop(d); }, work.left());
     if (d.run.StopRequested) return false;
     if (repaired) {
       NoteRepair(d, index, repair);
       if (Expanded(r, index + 1).size() >= kImageSize) return ProveAndWriteDisk(d, r, index);
       LogLine(d, "Recovery: " + Segment(index) + " failed its check byte; taken for now with" +
                      repair + ", until the disk's CRC proves it");
-    } else if (!recovery::GapsRefillable(segment.read)) {
+    } else if (!GapsRefillable(segment.read)) {
       // No repair can exist: the segment fails as without -A.
       LogLine(d, "Recovery: " + Segment(index) +
                      " failed its check byte; the wave was lost for too long to repair it");
@@ -254,4 +250,4 @@ bool RecoverSegment(Decoder& d, RecoveryState& r, Tape& tape) {
   return true;
 }
 
-}  // namespace decoder
+}  // namespace decoder::recovery

@@ -29,12 +29,8 @@ struct DiskSegment {
   double ratio = 0;
 };
 
-}  // namespace decoder::recovery
-
-namespace decoder {
-
 struct RecoveryState {
-  RecoveryState(double rate, double nominal_short, const std::vector<recovery::SourceSettings>& v,
+  RecoveryState(double rate, double nominal_short, const std::vector<SourceSettings>& v,
                 int64_t first_frame)
       : rate_hz(rate),
         nominal_short_frames(nominal_short),
@@ -43,8 +39,8 @@ struct RecoveryState {
 
   double rate_hz;
   double nominal_short_frames;
-  std::vector<recovery::SourceSettings> variants;  // the first is the one read with
-  recovery::BitSource source;
+  std::vector<SourceSettings> variants;  // the first is the one read with
+  BitSource source;
   int polarity = -1;  // of the last valid header; -1 before the first
   // The header read after the last type-2 sync mark.
   std::array<uint8_t, 32> header{};
@@ -52,7 +48,7 @@ struct RecoveryState {
   int64_t header_frame = 0;
   // The last type-0 sync mark.
   int64_t data_sync_frame = 0;
-  std::array<std::optional<recovery::DiskSegment>, 3> disk;
+  std::array<std::optional<DiskSegment>, 3> disk;
   // Every check byte of segments 0 to last held, as read or read again.
   bool EveryCheckByteHeld(size_t last) const {
     for (size_t i = 0; i <= last; ++i) {
@@ -98,4 +94,4 @@ bool FindMark(Decoder& d, RecoveryState& r, SyncType type);
 // sequence, as without -A.
 bool GiveUpWaitingDisk(Decoder& d, const RecoveryState& r);
 
-}  // namespace decoder
+}  // namespace decoder::recovery

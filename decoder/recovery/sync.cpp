@@ -6,12 +6,9 @@
 #include "decoder/recovery/marks.h"
 #include "decoder/recovery/state.h"
 
-namespace decoder {
+namespace decoder::recovery {
 
 namespace {
-
-using recovery::BitEvent;
-using recovery::Bits80;
 
 constexpr size_t kHeaderBits = 31 * 8;
 // After one polarity's header, the other's is waited for so many bits: when
@@ -37,7 +34,7 @@ struct Hunt {
     }
     if (!reading) {
       window.Push(e.value);
-      wrong_bits = recovery::MarkWrongBits(window, mark);
+      wrong_bits = MarkWrongBits(window, mark);
       reading = wrong_bits >= 0;
       sync_frame = e.frame;
       return false;
@@ -54,10 +51,10 @@ struct Hunt {
 // header first, then the one whose cycles lie closer to their centres (a
 // smooth wave reads either way, one of them better), then the mark with
 // fewer wrong bits.
-int Choose(const std::array<Hunt, 2>& hunts, const recovery::BitSource& source) {
+int Choose(const std::array<Hunt, 2>& hunts, const BitSource& source) {
   auto rank = [&](int p) {
     const Hunt& h = hunts[static_cast<size_t>(p)];
-    return std::tuple(recovery::HeaderValid(h.header), -source.cycles(p).spread(), -h.wrong_bits);
+    return std::tuple(HeaderValid(h.header), -source.cycles(p).spread(), -h.wrong_bits);
   };
   int best = -1;
   for (int p = 0; p < 2; ++p) {
@@ -76,7 +73,7 @@ void Found(Decoder& d, int64_t frame, uint8_t type, int wrong_bits) {
 }
 
 bool FindHeaderSync(Decoder& d, RecoveryState& r) {
-  const Bits80 mark = recovery::SyncPattern(2);
+  const Bits80 mark = SyncPattern(2);
   std::array<Hunt, 2> hunts;
   r.source.ReadOnly(-1);
   int chosen = -1;
@@ -110,7 +107,7 @@ bool FindHeaderSync(Decoder& d, RecoveryState& r) {
     r.header_frame = h.header_frame;
     r.header_polarity = chosen;
     Found(d, h.sync_frame, 2, h.wrong_bits);
-    if (recovery::HeaderValid(h.header)) {
+    if (HeaderValid(h.header)) {
       if (chosen != r.polarity) {
         LogLine(d, chosen == 0 ? "Recovery: the recording is read in its own polarity"
                                : "Recovery: the recording is read inverted");
@@ -123,7 +120,7 @@ bool FindHeaderSync(Decoder& d, RecoveryState& r) {
 }
 
 bool FindDataSync(Decoder& d, RecoveryState& r, uint8_t type) {
-  const Bits80 mark = recovery::SyncPattern(type);
+  const Bits80 mark = SyncPattern(type);
   Bits80 window;
   BitEvent e;
   bool found = false;
@@ -133,7 +130,7 @@ bool FindDataSync(Decoder& d, RecoveryState& r, uint8_t type) {
       continue;
     }
     window.Push(e.value);
-    const int wrong = recovery::MarkWrongBits(window, mark);
+    const int wrong = MarkWrongBits(window, mark);
     if (wrong < 0) continue;
     found = true;
     r.data_sync_frame = e.frame;
@@ -156,4 +153,4 @@ bool RecoverSync(Decoder& d, RecoveryState& r, SyncType type) {
   return found;
 }
 
-}  // namespace decoder
+}  // namespace decoder::recovery
