@@ -23,10 +23,6 @@ int AveragingFrames(double cycle, double fraction) {
   return std::clamp(static_cast<int>(std::lround(cycle * fraction)), 1, 16);
 }
 
-// The first reading averages over about 0.4 of a short cycle. The others:
-// longer averaging and a calmer tracker, for hiss; shorter averaging, for a
-// dull or sparsely sampled wave; a quick tracker, for flutter; no high-pass
-// and a wider hysteresis, for hum and clipping.
 std::string MixText(const ChannelMix& mix) {
   std::string text = "Recovery: the right channel ";
   if (mix.lag != 0) {
@@ -38,29 +34,42 @@ std::string MixText(const ChannelMix& mix) {
   return text + "; the two are lined up before they are added";
 }
 
+// The settings a disk is read with, the first reading's first: what differs
+// from the defaults, and how much of a short cycle the average is taken over.
+struct ReadingSettings {
+  double averaged_cycle;
+  DetectorSettings detector;  // its average_frames set from averaged_cycle
+  TrackerSettings tracker;
+};
+constexpr ReadingSettings kReadingSettings[] = {
+    // The first reading: the defaults.
+    {0.4, {}, {}},
+    // Hiss: longer averaging and a calmer tracker.
+    {0.55, {.hysteresis = 0.3}, {.gain = 0.003, .max_gain = 0.15}},
+    // A dull or sparsely sampled wave: shorter averaging.
+    {0.2, {.hysteresis = 0.2}, {}},
+    // Flutter: a quick tracker.
+    {0.4, {}, {.gain = 0.012, .min_gain = 0.1, .max_gain = 0.4}},
+    // Hum and clipping: no high-pass and a wider hysteresis.
+    {0.4, {.highpass_hz = 0, .hysteresis = 0.35}, {}},
+};
+
+SourceSettings Settings(const ReadingSettings& row, double short_frames, const ChannelMix& mix) {
+  SourceSettings s{row.detector, row.tracker, mix};
+  s.detector.average_frames = AveragingFrames(short_frames, row.averaged_cycle);
+  return s;
+}
+
 std::vector<SourceSettings> Variants(double short_frames, const ChannelMix& mix, bool stereo) {
-  SourceSettings first;
-  first.detector.average_frames = AveragingFrames(short_frames, 0.4);
-  std::vector<SourceSettings> v(5, first);
-  v[1].detector.average_frames = AveragingFrames(short_frames, 0.55);
-  v[1].detector.hysteresis = 0.3;
-  v[1].tracker.gain = 0.003;
-  v[1].tracker.max_gain = 0.15;
-  v[2].detector.average_frames = AveragingFrames(short_frames, 0.2);
-  v[2].detector.hysteresis = 0.2;
-  v[3].tracker.gain = 0.012;
-  v[3].tracker.min_gain = 0.1;
-  v[3].tracker.max_gain = 0.4;
-  v[4].detector.highpass_hz = 0;
-  v[4].detector.hysteresis = 0.35;
-  for (SourceSettings& s : v) s.channels = mix;
+  std::vector<SourceSettings> v;
+  for (const ReadingSettings& row : kReadingSettings) v.push_back(Settings(row, short_frames, mix));
   // A stereo recording is read one channel at a time too: one may hold the
   // wave better than both together.
   if (stereo) {
     for (const auto use : {ChannelMix::Use::kLeft, ChannelMix::Use::kRight}) {
-      SourceSettings one = first;
-      one.channels.use = use;
-      v.push_back(one);
+      ChannelMix one;
+      one.use = use;
+      v.push_back(Settings(kReadingSettings[0], short_frames, one));
     }
   }
   return v;
