@@ -90,8 +90,7 @@ bool ProveAndWriteDisk(Decoder& d, RecoveryState& r, size_t last) {
 
 // Where recovery reads the recording now, to come back to.
 struct ReadingPlace {
-  int64_t resume_at = 0;  // the next byte not yet read
-  int64_t bytes_read = 0;
+  ReaderMark resume_at;
   int64_t position = 0;
   bool ended = false;
   BitSource source;
@@ -104,21 +103,14 @@ struct ReadingPlace {
 
 ReadingPlace Here(const Decoder& d, const RecoveryState& r) {
   const Reader& reader = d.reader;
-  return {reader.position - reader.BytesLeft,
-          reader.BytesRead,
-          d.run.SamplePosition,
-          reader.SoundEnded,
-          r.source,
-          r.polarity,
-          r.header,
-          r.header_polarity,
-          r.header_frame,
-          r.data_sync_frame};
+  return {
+      Mark(reader), d.run.SamplePosition, reader.SoundEnded, r.source,          r.polarity,
+      r.header,     r.header_polarity,    r.header_frame,    r.data_sync_frame,
+  };
 }
 
 void GoBack(Decoder& d, RecoveryState& r, ReadingPlace&& p) {
-  SeekSound(d.reader, p.resume_at);
-  d.reader.BytesRead = p.bytes_read;
+  Return(d.reader, p.resume_at);
   d.reader.SoundEnded = p.ended;
   d.run.SamplePosition = p.position;
   r.source = std::move(p.source);
