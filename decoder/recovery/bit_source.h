@@ -27,7 +27,7 @@ struct SourceSettings {
 // last call of kInterruptPollPeriod, for work that reads no frames; true when the run
 // is to stop.
 inline bool AskedToStop(Decoder& d) {
-  d.run.interrupt_polls = kInterruptPollPeriod - 1;
+  d.run.InterruptPolls = kInterruptPollPeriod - 1;
   CheckUserInterrupt(d);
   return d.run.StopRequested;
 }

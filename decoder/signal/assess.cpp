@@ -253,7 +253,7 @@ void WindowsAsTheyCome(Decoder& d, Windows& windows) {
   int counted = 0;
   int read = 0;
   for (int64_t start = 0; counted < kWindows && !r.SoundEnded && start < limit;
-       start = r.position - r.BytesLeft) {
+       start = r.FilePosition - r.BytesLeft) {
     const Assessment a = AssessWindow(d, start);
     if (read < kWindows) first[read++] = a;
     if (!HoldsSignal(a)) {
