@@ -112,16 +112,7 @@ std::vector<Layout> Layouts(const std::vector<uint8_t>& bytes, size_t gap_bit, s
       }
       l.controls.push_back(p);
       l.counts.push_back(count);
-      const uint8_t control = l.bytes[p];
-      const size_t len = control & 0x7F;
-      if (control & 0x80) {
-        ++p;
-        if (p < end) count += len;
-      } else {
-        count += std::min(len, end - p - 1);
-        p += len;
-      }
-      ++p;
+      p = NextPacket(l.bytes[p], p, end, count);
     }
     if (p == end) {
       layouts.push_back(l);
