@@ -20,7 +20,7 @@ struct Learnt {
   Assessment assessment;
   Detector detector;
   Tape tape;
-  Recovery recovery;
+  recovery::Recovery recovery;
 };
 
 struct Brindlex {
@@ -43,10 +43,10 @@ int DiskNumber(const Decoder& d) {
 // disk; a disk that fails is tried again from all of them.
 bool RecoverMergedSegment(Brindlex& b) {
   Decoder& d = b.d;
-  RecoveryState& r = *b.l.recovery;
-  const bool decoded = RecoverSegment(d, r, b.l.tape);
+  recovery::RecoveryState& r = *b.l.recovery;
+  const bool decoded = recovery::RecoverSegment(d, r, b.l.tape);
   if (!d.settings.MergeTakes || d.run.ImageIsScratch || d.run.StopRequested) return decoded;
-  takes::KeepReadings(b.taken, d.Take, d.run.CurrentHeader, DiskReadings(r));
+  takes::KeepReadings(b.taken, d.Take, d.run.CurrentHeader, recovery::DiskReadings(r));
   if (decoded || d.run.ErrorText != "Failed checksum in segment") return decoded;
   return takes::ProveFromTakes(d, r, b.taken, d.Take, d.run.CurrentHeader, DiskNumber(d)) ||
          takes::ReadFromOtherTake(d, r, b.taken, d.Take, d.run.CurrentHeader, b.l.tape.SegmentSize);
@@ -66,14 +66,14 @@ Stages WireStages(Brindlex& b) {
   // With -A the bits come from recovery's source instead of the detector.
   s.DeriveThresholds = [&d, &l] {
     StartDetector(l.detector, l.assessment);
-    if (d.settings.Recover) l.recovery = StartRecovery(d, l.rate_hz, l.assessment);
+    if (d.settings.Recover) l.recovery = recovery::StartRecovery(d, l.rate_hz, l.assessment);
   };
   s.FindSync = [&d, &l](SyncType type) {
-    return l.recovery ? RecoverSync(d, *l.recovery, static_cast<uint8_t>(type))
-                      : FindSync(d, l.detector, type);
+    return l.recovery ? recovery::RecoverSync(d, *l.recovery, type) : FindSync(d, l.detector, type);
   };
   s.ReadHeader = [&d, &l] {
-    return l.recovery ? RecoverHeader(d, *l.recovery, l.tape) : ReadHeader(d, l.detector, l.tape);
+    return l.recovery ? recovery::RecoverHeader(d, *l.recovery, l.tape)
+                      : ReadHeader(d, l.detector, l.tape);
   };
   s.DecodeSegment = [&b, &d, &l] {
     return l.recovery ? RecoverMergedSegment(b) : DecodeSegment(d, l.detector, l.tape);

@@ -63,12 +63,12 @@ size_t FillConverted(Reader& r) {
   const SampleConversion& c = *r.Conversion;
   uint8_t* out = r.ReadBuffer.get();
   size_t made = 0;
-  if (r.position < kHeader) {
-    made = static_cast<size_t>(kHeader - r.position);
-    std::memcpy(out, c.Header.data() + r.position, made);
+  if (r.FilePosition < kHeader) {
+    made = static_cast<size_t>(kHeader - r.FilePosition);
+    std::memcpy(out, c.Header.data() + r.FilePosition, made);
   }
   // Whole samples from here on; positions past the header are even.
-  const int64_t first = (r.position + static_cast<int64_t>(made) - kHeader) / 2;
+  const int64_t first = (r.FilePosition + static_cast<int64_t>(made) - kHeader) / 2;
   int64_t wanted = (Reader::ReadBufferSize - static_cast<int64_t>(made)) / 2;
   const int64_t from = c.DataOffset + first * c.SampleBytes;
   wanted = std::max<int64_t>(0, std::min(wanted, (c.DataEnd - from) / c.SampleBytes));

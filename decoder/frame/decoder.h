@@ -74,7 +74,7 @@ struct RunState {
   // Frames read since decoding began: the position in every log line.
   int64_t SamplePosition = 0;
   bool SyncSeen = false;
-  uint16_t interrupt_polls = 0;  // calls of CheckUserInterrupt, up to 2000
+  uint16_t InterruptPolls = 0;  // calls of CheckUserInterrupt, up to 2000
 };
 
 // A WAV file whose samples the stream cannot take as they lie (24 or 32
@@ -99,7 +99,7 @@ struct Reader {
   int64_t ReaderFileSize = 0;
   int64_t BytesRead = 0;  // bytes delivered since the last seek
   bool SoundEnded = false;
-  int64_t position = 0;  // the file's position: after the block last read
+  int64_t FilePosition = 0;  // after the block last read
   // A recording from standard input, kept while the reader serves another
   // file (the finished image) and when it is opened again.
   std::unique_ptr<platform::Spool> Spool;

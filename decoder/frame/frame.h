@@ -159,8 +159,8 @@ void SetCursorShape(Decoder& d, uint8_t flags);
 // kInterruptPollPeriod, so that it costs next to nothing per frame.
 constexpr uint16_t kInterruptPollPeriod = 2000;
 inline void CheckUserInterrupt(Decoder& d) {
-  if (++d.run.interrupt_polls != kInterruptPollPeriod) return;
-  d.run.interrupt_polls = 0;
+  if (++d.run.InterruptPolls != kInterruptPollPeriod) return;
+  d.run.InterruptPolls = 0;
   if (!d.host.keyboard.KeyPressed()) return;
   const uint8_t key = d.host.keyboard.ReadKey();
   if (key == platform::key::kEsc || key == 'Q' || key == 'q') {
@@ -212,7 +212,7 @@ bool FillReadBuffer(Reader& r);
 // Past the end it delivers 0 and sets SoundEnded.
 inline uint8_t ReadByte(Reader& r) {
   if (r.BytesLeft == 0 && !FillReadBuffer(r)) return 0;
-  if (--r.BytesLeft == 0 && r.position >= r.ReaderFileSize) r.SoundEnded = true;
+  if (--r.BytesLeft == 0 && r.FilePosition >= r.ReaderFileSize) r.SoundEnded = true;
   ++r.BytesRead;
   return r.ReadBuffer[r.ReadIndex++];
 }
@@ -223,7 +223,7 @@ size_t ReadStoredAt(Reader& r, int64_t position, uint8_t* data, size_t size);
 // Reads the open sound file converted from now on (its size becomes the
 // converted file's); OpenReader ends the conversion.
 void ConvertSamples(Reader& r, const SampleConversion& c);
-// A converted block from r.position on into the read buffer: its length, 0
+// A converted block from r.FilePosition on into the read buffer: its length, 0
 // at the end or when the wait for standard input was given up.
 size_t FillConverted(Reader& r);
 

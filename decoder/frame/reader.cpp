@@ -56,7 +56,7 @@ bool OpenReader(Reader& r, std::string_view name) {
   r.Conversion.reset();
   r.BytesLeft = 0;
   r.ReadIndex = 0;
-  r.position = 0;
+  r.FilePosition = 0;
   return true;
 }
 
@@ -75,16 +75,16 @@ bool FillReadBuffer(Reader& r) {
     if (r.GaveUp) return false;
   } else if (r.Spooled) {
     if (r.GaveUp) return false;
-    got = r.Spool->ReadAt(r.position, r.ReadBuffer.get(), Reader::ReadBufferSize,
+    got = r.Spool->ReadAt(r.FilePosition, r.ReadBuffer.get(), Reader::ReadBufferSize,
                           [&r] { return r.GaveUp = r.GiveUp && r.GiveUp(); });
     // Given up: no byte, but the recording has not ended.
     if (r.GaveUp) return false;
     if (r.Spool->EndPosition() >= 0) r.ReaderFileSize = r.Spool->EndPosition();
   } else {
-    const int64_t n = std::min<int64_t>(Reader::ReadBufferSize, r.ReaderFileSize - r.position);
+    const int64_t n = std::min<int64_t>(Reader::ReadBufferSize, r.ReaderFileSize - r.FilePosition);
     got = n > 0 ? r.File.Read(r.ReadBuffer.get(), static_cast<size_t>(n)) : 0;
   }
-  r.position += static_cast<int64_t>(got);
+  r.FilePosition += static_cast<int64_t>(got);
   // At the end; the file is shorter than it was; or the stream no longer
   // keeps what was asked for.
   if (got == 0) {
@@ -99,13 +99,13 @@ bool FillReadBuffer(Reader& r) {
 void SeekSound(Reader& r, int64_t position) {
   if (position % 2 != 0) ++position;
   if (!r.Spooled) r.File.Seek(position);
-  r.position = position;
+  r.FilePosition = position;
   r.BytesLeft = 0;
   r.BytesRead = 0;
 }
 
 ReaderMark Mark(const Reader& r) {
-  return {r.position - r.BytesLeft, r.BytesRead};
+  return {r.FilePosition - r.BytesLeft, r.BytesRead};
 }
 
 void Return(Reader& r, const ReaderMark& mark) {
@@ -132,7 +132,7 @@ size_t ReadStoredAt(Reader& r, int64_t position, uint8_t* data, size_t size) {
 std::vector<uint8_t> SoundHead(Reader& r, size_t size) {
   std::vector<uint8_t> bytes(size);
   bytes.resize(ReadStoredAt(r, 0, bytes.data(), size));
-  if (!r.Spooled) r.File.Seek(r.position);
+  if (!r.Spooled) r.File.Seek(r.FilePosition);
   return bytes;
 }
 

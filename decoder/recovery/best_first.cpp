@@ -1,5 +1,5 @@
 // The cheapest combinations first, by a queue of the next ones to look at.
-#include "decoder/recovery/detail/best_first.h"
+#include "decoder/recovery/best_first.h"
 
 #include <algorithm>
 

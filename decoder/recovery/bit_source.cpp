@@ -1,5 +1,5 @@
 // Frames in, events out: the loop over every frame of the recording.
-#include "decoder/recovery/detail/bit_source.h"
+#include "decoder/recovery/bit_source.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -88,7 +88,7 @@ bool BitSource::Pump(Decoder& d, unsigned wanted) {
       break;
     }
     const size_t fast =
-        std::min({F::Whole(r), static_cast<size_t>(kInterruptPollPeriod - 1u - run.interrupt_polls),
+        std::min({F::Whole(r), static_cast<size_t>(kInterruptPollPeriod - 1u - run.InterruptPolls),
                   CrossingDetector::kMaxFrames});
     size_t n = fast;
     if (fast == 0) {
@@ -103,7 +103,7 @@ bool BitSource::Pump(Decoder& d, unsigned wanted) {
       ShowProgress(d);
       Mix<F>(F::Next(r), fast);
       F::Take(r, fast);
-      run.interrupt_polls = static_cast<uint16_t>(run.interrupt_polls + fast);
+      run.InterruptPolls = static_cast<uint16_t>(run.InterruptPolls + fast);
     }
     detector_.Take(block_.data(), n, take);
   }

@@ -1,5 +1,5 @@
 // Repairs of a segment's reading, cheapest first.
-#include "decoder/recovery/detail/candidates.h"
+#include "decoder/recovery/candidates.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 // Lining up the channels of a stereo recording by their cross-correlation.
-#include "decoder/recovery/detail/channels.h"
+#include "decoder/recovery/channels.h"
 
 #include <algorithm>
 #include <cmath>

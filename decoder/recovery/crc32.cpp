@@ -1,16 +1,16 @@
 // The CRC register by table, and joining two registers.
-#include "decoder/recovery/detail/crc32.h"
+#include "decoder/recovery/crc32.h"
 
 #include <array>
 
-#include "decoder/tape/detail/crc_form.h"
+#include "decoder/tape/crc_form.h"
 
 namespace decoder::recovery {
 
 namespace {
 
-using decoder::detail::CrcByteStep;
-using decoder::detail::TimesX;
+using decoder::CrcByteStep;
+using decoder::TimesX;
 
 // Eight bytes at a time: slices[k][i] is byte i, k bytes up from the lowest
 // of the register, after 32 more bits have gone through. The register's

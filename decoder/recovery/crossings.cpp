@@ -1,12 +1,12 @@
 // The crossing detector's filters, its search and its set-up.
-#include "decoder/recovery/detail/crossings.h"
+#include "decoder/recovery/crossings.h"
 
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 
-#include "decoder/recovery/detail/cycles.h"
+#include "decoder/recovery/cycles.h"
 
 namespace decoder::recovery {
 

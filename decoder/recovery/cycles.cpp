@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "decoder/recovery/detail/cycles.h"
+#include "decoder/recovery/cycles.h"
 
 namespace decoder::recovery {
 

@@ -1,5 +1,5 @@
 // Bridging a gap by solving for its bits over GF(2).
-#include "decoder/recovery/detail/gap_bridge.h"
+#include "decoder/recovery/gap_bridge.h"
 
 #include <bit>
 #include <cmath>
@@ -7,10 +7,10 @@
 #include <limits>
 #include <span>
 
-#include "decoder/recovery/detail/crc32.h"
-#include "decoder/recovery/detail/packets.h"
-#include "decoder/recovery/detail/proof.h"
-#include "decoder/recovery/detail/slips.h"
+#include "decoder/recovery/crc32.h"
+#include "decoder/recovery/packets.h"
+#include "decoder/recovery/proof.h"
+#include "decoder/recovery/slips.h"
 #include "decoder/tape/tape.h"
 
 namespace decoder::recovery {
@@ -112,16 +112,7 @@ std::vector<Layout> Layouts(const std::vector<uint8_t>& bytes, size_t gap_bit, s
       }
       l.controls.push_back(p);
       l.counts.push_back(count);
-      const uint8_t control = l.bytes[p];
-      const size_t len = control & 0x7F;
-      if (control & 0x80) {
-        ++p;
-        if (p < end) count += len;
-      } else {
-        count += std::min(len, end - p - 1);
-        p += len;
-      }
-      ++p;
+      p = NextPacket(l.bytes[p], p, end, count);
     }
     if (p == end) {
       layouts.push_back(l);

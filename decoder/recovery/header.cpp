@@ -1,21 +1,21 @@
 // The header read with the last type-2 sync mark, its name put right.
-#include "decoder/recovery/detail/marks.h"
-#include "decoder/recovery/detail/state.h"
+#include "decoder/recovery/marks.h"
+#include "decoder/recovery/state.h"
 
-namespace decoder {
+namespace decoder::recovery {
 
 bool RecoverHeader(Decoder& d, RecoveryState& r, Tape& tape) {
   tape.TapeHeader = r.header;
   tape.TapeHeader[0] = 0;
-  const recovery::NameMatch name = recovery::MatchVolumeName(r.header);
+  const NameMatch name = MatchVolumeName(r.header);
   if (name.valid && name.wrong_bits > 0) {
-    recovery::PutVolumeName(tape.TapeHeader, name.segment);
+    PutVolumeName(tape.TapeHeader, name.segment);
     LogLine(d, "Recovery: the header's name had " + NumberText(name.wrong_bits) +
                    " wrong bits; read as RUZ_VOLUME_" + NumberText(name.segment));
   }
   // A disk's first segment while the disk begun before waits for its next
   // one: that one is lost.
-  if (name.segment == 1 && d.run.SegmentCounter > 0 && recovery::HeaderValid(r.header)) {
+  if (name.segment == 1 && d.run.SegmentCounter > 0 && HeaderValid(r.header)) {
     GiveUpWaitingDisk(d, r);
   }
   // The header's log line gives the place where its last byte was read.
@@ -26,4 +26,4 @@ bool RecoverHeader(Decoder& d, RecoveryState& r, Tape& tape) {
   return taken;
 }
 
-}  // namespace decoder
+}  // namespace decoder::recovery

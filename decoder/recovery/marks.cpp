@@ -1,5 +1,5 @@
 // Sync marks and header names with a few wrong bits.
-#include "decoder/recovery/detail/marks.h"
+#include "decoder/recovery/marks.h"
 
 #include <bit>
 #include <string_view>

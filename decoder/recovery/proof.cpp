@@ -1,13 +1,13 @@
 // The search for readings of a disk that its CRC proves.
-#include "decoder/recovery/detail/proof.h"
+#include "decoder/recovery/proof.h"
 
 #include <algorithm>
 #include <deque>
 #include <memory>
 
-#include "decoder/recovery/detail/best_first.h"
-#include "decoder/recovery/detail/candidates.h"
-#include "decoder/recovery/detail/crc32.h"
+#include "decoder/recovery/best_first.h"
+#include "decoder/recovery/candidates.h"
+#include "decoder/recovery/crc32.h"
 #include "decoder/tape/tape.h"
 
 namespace decoder::recovery {
@@ -90,7 +90,7 @@ DiskExpansion ExpandDisk(std::span<const std::span<const uint8_t>> fields) {
   return e;
 }
 
-Proof ProveDisk(const std::vector<const SegmentRead*>& reads, const ProofBudget& budget,
+Proof FindProof(const std::vector<const SegmentRead*>& reads, const ProofBudget& budget,
                 const StopAsked& stop) {
   Proof proof;
   if (reads.empty()) return proof;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "decoder/recovery/detail/marks.h"
-#include "decoder/recovery/detail/segment_read.h"
+#include "decoder/recovery/marks.h"
+#include "decoder/recovery/segment_read.h"
 #include "decoder/tape/tape.h"
 
 namespace decoder::recovery {

@@ -6,14 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "decoder/recovery/detail/channels.h"
-#include "decoder/recovery/detail/state.h"
+#include "decoder/recovery/channels.h"
+#include "decoder/recovery/state.h"
 
-namespace decoder {
+namespace decoder::recovery {
 
 namespace {
-
-using recovery::SourceSettings;
 
 constexpr double kShortSeconds = 363e-6;  // the C64's short cycle
 constexpr uint32_t kRawRate = 22050;      // a raw file whose cycles the assessment missed
@@ -21,15 +19,11 @@ constexpr uint32_t kRawRate = 22050;      // a raw file whose cycles the assessm
 constexpr uint32_t kLowestRate = 2000;
 constexpr uint32_t kHighestRate = 768000;
 
-int Frames(double cycle, double fraction) {
+int AveragingFrames(double cycle, double fraction) {
   return std::clamp(static_cast<int>(std::lround(cycle * fraction)), 1, 16);
 }
 
-// The first reading averages over about 0.4 of a short cycle. The others:
-// longer averaging and a calmer tracker, for hiss; shorter averaging, for a
-// dull or sparsely sampled wave; a quick tracker, for flutter; no high-pass
-// and a wider hysteresis, for hum and clipping.
-std::string MixText(const recovery::ChannelMix& mix) {
+std::string MixText(const ChannelMix& mix) {
   std::string text = "Recovery: the right channel ";
   if (mix.lag != 0) {
     text += "comes " + NumberText(std::abs(mix.lag)) + " frames " +
@@ -40,30 +34,42 @@ std::string MixText(const recovery::ChannelMix& mix) {
   return text + "; the two are lined up before they are added";
 }
 
-std::vector<SourceSettings> Variants(double short_frames, const recovery::ChannelMix& mix,
-                                     bool stereo) {
-  SourceSettings first;
-  first.detector.average_frames = Frames(short_frames, 0.4);
-  std::vector<SourceSettings> v(5, first);
-  v[1].detector.average_frames = Frames(short_frames, 0.55);
-  v[1].detector.hysteresis = 0.3;
-  v[1].tracker.gain = 0.003;
-  v[1].tracker.max_gain = 0.15;
-  v[2].detector.average_frames = Frames(short_frames, 0.2);
-  v[2].detector.hysteresis = 0.2;
-  v[3].tracker.gain = 0.012;
-  v[3].tracker.min_gain = 0.1;
-  v[3].tracker.max_gain = 0.4;
-  v[4].detector.highpass_hz = 0;
-  v[4].detector.hysteresis = 0.35;
-  for (SourceSettings& s : v) s.channels = mix;
+// The settings a disk is read with, the first reading's first: what differs
+// from the defaults, and how much of a short cycle the average is taken over.
+struct ReadingSettings {
+  double averaged_cycle;
+  DetectorSettings detector;  // its average_frames set from averaged_cycle
+  TrackerSettings tracker;
+};
+constexpr ReadingSettings kReadingSettings[] = {
+    // The first reading: the defaults.
+    {0.4, {}, {}},
+    // Hiss: longer averaging and a calmer tracker.
+    {0.55, {.hysteresis = 0.3}, {.gain = 0.003, .max_gain = 0.15}},
+    // A dull or sparsely sampled wave: shorter averaging.
+    {0.2, {.hysteresis = 0.2}, {}},
+    // Flutter: a quick tracker.
+    {0.4, {}, {.gain = 0.012, .min_gain = 0.1, .max_gain = 0.4}},
+    // Hum and clipping: no high-pass and a wider hysteresis.
+    {0.4, {.highpass_hz = 0, .hysteresis = 0.35}, {}},
+};
+
+SourceSettings Settings(const ReadingSettings& row, double short_frames, const ChannelMix& mix) {
+  SourceSettings s{row.detector, row.tracker, mix};
+  s.detector.average_frames = AveragingFrames(short_frames, row.averaged_cycle);
+  return s;
+}
+
+std::vector<SourceSettings> Variants(double short_frames, const ChannelMix& mix, bool stereo) {
+  std::vector<SourceSettings> v;
+  for (const ReadingSettings& row : kReadingSettings) v.push_back(Settings(row, short_frames, mix));
   // A stereo recording is read one channel at a time too: one may hold the
   // wave better than both together.
   if (stereo) {
-    for (const auto use : {recovery::ChannelMix::Use::kLeft, recovery::ChannelMix::Use::kRight}) {
-      SourceSettings one = first;
-      one.channels.use = use;
-      v.push_back(one);
+    for (const auto use : {ChannelMix::Use::kLeft, ChannelMix::Use::kRight}) {
+      ChannelMix one;
+      one.use = use;
+      v.push_back(Settings(kReadingSettings[0], short_frames, one));
     }
   }
   return v;
@@ -92,7 +98,7 @@ Recovery StartRecovery(Decoder& d, uint32_t rate_hz, const Assessment& a) {
                    " Hz cannot be; the cycles tell the rate");
   }
   const double short_frames = rate * kShortSeconds;
-  const recovery::ChannelMix mix = recovery::MeasureChannels(d, rate);
+  const ChannelMix mix = MeasureChannels(d, rate);
   if (!mix.Plain()) LogLine(d, MixText(mix));
   const std::vector<SourceSettings> variants = Variants(short_frames, mix, d.format.StereoSound);
   LogLine(d, "Recovery: reading at " + NumberText(static_cast<int32_t>(std::lround(rate))) +
@@ -101,4 +107,4 @@ Recovery StartRecovery(Decoder& d, uint32_t rate_hz, const Assessment& a) {
   return Recovery(new RecoveryState(rate, short_frames, variants, d.run.SamplePosition));
 }
 
-}  // namespace decoder
+}  // namespace decoder::recovery

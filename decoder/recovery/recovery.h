@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "decoder/frame/frame.h"
-#include "decoder/recovery/detail/segment_read.h"
+#include "decoder/recovery/segment_read.h"
 #include "decoder/signal/signal.h"
 #include "decoder/tape/tape.h"
 
-namespace decoder {
+namespace decoder::recovery {
 
 struct RecoveryState;
 struct RecoveryEnd {
@@ -29,10 +29,10 @@ using Recovery = std::unique_ptr<RecoveryState, RecoveryEnd>;
 // a raw file (the assessment's cycle lengths then stand in for it).
 Recovery StartRecovery(Decoder& d, uint32_t rate_hz, const Assessment& a);
 
-// The sync mark of type, with a few wrong bits allowed. For type 2 both
-// polarities are searched and the header after the mark is read too: the
+// The sync mark of type, with a few wrong bits allowed. For a header's mark
+// both polarities are searched and the header after it is read too: the
 // polarity whose header is valid is taken.
-bool RecoverSync(Decoder& d, RecoveryState& r, uint8_t type);
+bool RecoverSync(Decoder& d, RecoveryState& r, SyncType type);
 // The header read with the last type-2 mark, its name put right where a few
 // bits are wrong, checked as ReadHeader checks it.
 bool RecoverHeader(Decoder& d, RecoveryState& r, Tape& tape);
@@ -49,7 +49,7 @@ bool RecoverSegment(Decoder& d, RecoveryState& r, Tape& tape);
 // current disk (its bits, their confidences, the gaps), and whether its
 // check byte held.
 struct TakenReading {
-  recovery::SegmentRead read;
+  SegmentRead read;
   bool check_held = false;
 };
 // The current disk's segments as this take read them, in order; none for a
@@ -60,10 +60,10 @@ std::vector<std::optional<TakenReading>> DiskReadings(const RecoveryState& r);
 // one per segment up to the one just read: true when its CRC proves them,
 // repaired where need be. The image written so far is then put right and the
 // last segment is in the segment buffer, as RecoverSegment leaves it.
-bool ProveReadings(Decoder& d, RecoveryState& r, const std::vector<recovery::SegmentRead>& reads);
+bool ProveReadings(Decoder& d, RecoveryState& r, const std::vector<SegmentRead>& reads);
 // The segment just read, which failed, taken from another take's reading
 // whose check byte held: it goes into the segment buffer as RecoverSegment
 // puts a segment there, and the disk is read on.
 void UseReading(Decoder& d, RecoveryState& r, const TakenReading& reading);
 
-}  // namespace decoder
+}  // namespace decoder::recovery

@@ -1,15 +1,15 @@
 // Reading a segment again with other settings, from a little before its
 // type-0 sync mark, and taking what the readings say together.
-#include "decoder/recovery/detail/retry.h"
+#include "decoder/recovery/retry.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
 
-#include "decoder/recovery/detail/gap_bridge.h"
-#include "decoder/recovery/detail/marks.h"
-#include "decoder/recovery/detail/slips.h"
+#include "decoder/recovery/gap_bridge.h"
+#include "decoder/recovery/marks.h"
+#include "decoder/recovery/slips.h"
 
 namespace decoder::recovery {
 
@@ -122,7 +122,7 @@ void BridgeGaps(Decoder& d, RecoveryState& r, size_t last, Proof& proof, int64_t
     size_t which = 0;
     for (size_t k = 0; k < bridges.size() && proved < 2; ++k) {
       s.read = bridges[k].read;
-      Proof p = ProveDisk(Reads(r, last), one);
+      Proof p = FindProof(Reads(r, last), one);
       if (!p.proved) continue;
       if (++proved == 1) {
         found = std::move(p);
@@ -164,14 +164,12 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
   ProofBudget budget;
   budget.work_left = work.left();
   const StopAsked stop = [&d] { return AskedToStop(d); };
-  Proof proof = ProveDisk(Reads(r, last), budget, stop);
+  Proof proof = FindProof(Reads(r, last), budget, stop);
   if (proof.proved || d.run.StopRequested) return proof;
-  bool held = true;
-  for (size_t i = 0; i <= last; ++i) held = held && r.disk[i]->check_held;
+  const bool held = r.EveryCheckByteHeld(last);
 
   Reader& reader = d.reader;
-  const int64_t resume_at = reader.position - reader.BytesLeft;  // the next byte not yet read
-  const int64_t bytes_read = reader.BytesRead;
+  const ReaderMark resume_at = Mark(reader);
   const int64_t position = d.run.SamplePosition;
   const bool ended = reader.SoundEnded;
   size_t expansions = proof.expansions;
@@ -212,7 +210,7 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
       }
     }
     if (!taken) continue;
-    proof = ProveDisk(Reads(r, last), budget, stop);
+    proof = FindProof(Reads(r, last), budget, stop);
     expansions += proof.expansions;
     for (auto& [i, old_segment] : before) {
       DiskSegment& s = *r.disk[i];
@@ -274,7 +272,7 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
     for (size_t k = 0; k < failed.size(); ++k)
       r.disk[failed[k]]->read =
           pick[k] == 0 ? as_read[k] : Slipped(as_read[k], fit[k][pick[k] - 1]);
-    proof = ProveDisk(Reads(r, last), few, stop);
+    proof = FindProof(Reads(r, last), few, stop);
     expansions += proof.expansions;
   }
   for (size_t k = 0; k < failed.size(); ++k) {
@@ -290,8 +288,7 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
                    " lost or gained a bit where frames were lost");
   }
   proof.expansions = expansions;
-  SeekSound(reader, resume_at);
-  reader.BytesRead = bytes_read;
+  Return(reader, resume_at);
   reader.SoundEnded = ended;
   d.run.SamplePosition = position;
   return proof;

@@ -2,18 +2,15 @@
 // check byte repaired, and at the disk's last segment the disk proved.
 #include <algorithm>
 
-#include "decoder/recovery/detail/candidates.h"
-#include "decoder/recovery/detail/marks.h"
-#include "decoder/recovery/detail/proof.h"
-#include "decoder/recovery/detail/retry.h"
-#include "decoder/recovery/detail/state.h"
+#include "decoder/recovery/candidates.h"
+#include "decoder/recovery/marks.h"
+#include "decoder/recovery/proof.h"
+#include "decoder/recovery/retry.h"
+#include "decoder/recovery/state.h"
 
-namespace decoder {
+namespace decoder::recovery {
 
 namespace {
-
-using recovery::DiskSegment;
-using recovery::Proof;
 
 // From the end of a header's mark back to within the leader before it: the
 // mark's 80 bits and some of the leader's.
@@ -34,7 +31,7 @@ std::vector<uint8_t> Expanded(const RecoveryState& r, size_t count) {
     const DiskSegment& s = *r.disk[i];
     fields.emplace_back(s.bytes.data(), static_cast<size_t>(s.read.size));
   }
-  return recovery::ExpandDisk(fields).image;
+  return ExpandDisk(fields).image;
 }
 
 // The image written so far holds the segments before the last as they were
@@ -56,12 +53,15 @@ std::string Segment(size_t index) {
   return "segment " + NumberText(static_cast<int32_t>(index) + 1);
 }
 
-bool ProveDisk(Decoder& d, RecoveryState& r, size_t last) {
-  Proof proof = recovery::ProveWithRetries(d, r, last);
+// Proves segments 0 to last of the disk, reading them again where needed,
+// and writes the image as they now stand; false on a stop, or with ErrorText
+// when no reading is proved and those as they stand are not a whole image
+// whose check bytes all held.
+bool ProveAndWriteDisk(Decoder& d, RecoveryState& r, size_t last) {
+  Proof proof = ProveWithRetries(d, r, last);
   if (d.run.StopRequested) return false;
   if (!proof.proved) {
-    bool held = true;
-    for (size_t i = 0; i <= last; ++i) held = held && r.disk[i]->check_held;
+    const bool held = r.EveryCheckByteHeld(last);
     LogLine(d, "Recovery: no reading of the disk is proved by its CRC (" +
                    NumberText(static_cast<int32_t>(proof.expansions)) + " repairs tried)");
     // Every check byte held, as read or read again: the image is what those
@@ -90,11 +90,10 @@ bool ProveDisk(Decoder& d, RecoveryState& r, size_t last) {
 
 // Where recovery reads the recording now, to come back to.
 struct ReadingPlace {
-  int64_t resume_at = 0;  // the next byte not yet read
-  int64_t bytes_read = 0;
+  ReaderMark resume_at;
   int64_t position = 0;
   bool ended = false;
-  recovery::BitSource source;
+  BitSource source;
   int polarity = -1;
   std::array<uint8_t, 32> header{};
   int header_polarity = 0;
@@ -104,21 +103,14 @@ struct ReadingPlace {
 
 ReadingPlace Here(const Decoder& d, const RecoveryState& r) {
   const Reader& reader = d.reader;
-  return {reader.position - reader.BytesLeft,
-          reader.BytesRead,
-          d.run.SamplePosition,
-          reader.SoundEnded,
-          r.source,
-          r.polarity,
-          r.header,
-          r.header_polarity,
-          r.header_frame,
-          r.data_sync_frame};
+  return {
+      Mark(reader), d.run.SamplePosition, reader.SoundEnded, r.source,          r.polarity,
+      r.header,     r.header_polarity,    r.header_frame,    r.data_sync_frame,
+  };
 }
 
 void GoBack(Decoder& d, RecoveryState& r, ReadingPlace&& p) {
-  SeekSound(d.reader, p.resume_at);
-  d.reader.BytesRead = p.bytes_read;
+  Return(d.reader, p.resume_at);
   d.reader.SoundEnded = p.ended;
   d.run.SamplePosition = p.position;
   r.source = std::move(p.source);
@@ -137,10 +129,10 @@ DiskSegment ReadSegment(Decoder& d, RecoveryState& r, int32_t size) {
   s.level = r.source.level();
   s.short_frames = r.source.cycles(s.polarity).short_frames();
   s.ratio = r.source.cycles(s.polarity).ratio();
-  s.read = recovery::ReadDataField(d, r.source, s.polarity, size, true);
+  s.read = ReadDataField(d, r.source, s.polarity, size, true);
   ReportLine(d, "");
-  if (s.read.complete) s.bytes = recovery::BytesOf(s.read);
-  s.check_held = s.read.complete && s.read.gaps.empty() && recovery::Syndrome(s.bytes) == 0;
+  if (s.read.complete) s.bytes = BytesOf(s.read);
+  s.check_held = s.read.complete && s.read.gaps.empty() && Syndrome(s.bytes) == 0;
   return s;
 }
 
@@ -152,8 +144,8 @@ void StartAtNextBlock(Decoder& d, RecoveryState& r, const DiskSegment& s) {
                  " ends early; a leader and a header's sync mark follow at " +
                  NumberText(static_cast<int32_t>(s.read.next_block_frame)));
   const auto back = static_cast<int64_t>(kBackBits * s.short_frames);
-  const int64_t frame = recovery::SeekFrame(d, s.read.next_block_frame - back);
-  r.source = recovery::BitSource(r.variants.front(), r.rate_hz, r.nominal_short_frames, frame);
+  const int64_t frame = SeekFrame(d, s.read.next_block_frame - back);
+  r.source = BitSource(r.variants.front(), r.rate_hz, r.nominal_short_frames, frame);
   r.source.Warm(s.level, s.polarity, s.short_frames, s.ratio);
   d.run.SamplePosition = frame;
 }
@@ -166,11 +158,11 @@ bool ReadAtNextHeader(Decoder& d, RecoveryState& r, Tape& tape, DiskSegment& s) 
   ReadingPlace place = Here(d, r);
   const Tape before = tape;
   const int segment = static_cast<int>(d.run.SegmentCounter) + 1;
-  if (FindMark(d, r, 2) && recovery::HeaderValid(r.header) &&
-      recovery::MatchVolumeName(r.header).segment == segment) {
+  if (FindMark(d, r, SyncType::kHeader) && HeaderValid(r.header) &&
+      MatchVolumeName(r.header).segment == segment) {
     LogLine(d, "Recovery: the next header names " + Segment(d.run.SegmentCounter) +
                    " too; it is read there");
-    if (RecoverHeader(d, r, tape) && FindMark(d, r, 0)) {
+    if (RecoverHeader(d, r, tape) && FindMark(d, r, SyncType::kData)) {
       DiskSegment again = ReadSegment(d, r, tape.SegmentSize);
       if (again.read.complete && (again.check_held || !s.check_held)) {
         s = std::move(again);
@@ -217,7 +209,7 @@ bool RecoverSegment(Decoder& d, RecoveryState& r, Tape& tape) {
   }
   if (index == 2 || Expanded(r, index + 1).size() >= kImageSize) {
     if (!segment.check_held) LogLine(d, "Recovery: " + Segment(index) + " failed its check byte");
-    return ProveDisk(d, r, index);
+    return ProveAndWriteDisk(d, r, index);
   }
   if (!segment.check_held) {
     std::string repair;
@@ -225,16 +217,15 @@ bool RecoverSegment(Decoder& d, RecoveryState& r, Tape& tape) {
     // (or the disk's proof would have been tried above), so the driver
     // goes on to the next segment.
     SearchWork work(r, d);
-    const bool repaired = recovery::FirstRepair(
-        segment.read, segment.bytes, repair, [&d] { return recovery::AskedToStop(d); },
-        work.left());
+    const bool repaired = FirstRepair(
+        segment.read, segment.bytes, repair, [&d] { return AskedToStop(d); }, work.left());
     if (d.run.StopRequested) return false;
     if (repaired) {
       NoteRepair(d, index, repair);
-      if (Expanded(r, index + 1).size() >= kImageSize) return ProveDisk(d, r, index);
+      if (Expanded(r, index + 1).size() >= kImageSize) return ProveAndWriteDisk(d, r, index);
       LogLine(d, "Recovery: " + Segment(index) + " failed its check byte; taken for now with" +
                      repair + ", until the disk's CRC proves it");
-    } else if (!recovery::GapsRefillable(segment.read)) {
+    } else if (!GapsRefillable(segment.read)) {
       // No repair can exist: the segment fails as without -A.
       LogLine(d, "Recovery: " + Segment(index) +
                      " failed its check byte; the wave was lost for too long to repair it");
@@ -251,4 +242,4 @@ bool RecoverSegment(Decoder& d, RecoveryState& r, Tape& tape) {
   return true;
 }
 
-}  // namespace decoder
+}  // namespace decoder::recovery

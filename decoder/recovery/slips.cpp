@@ -1,10 +1,10 @@
 // Readings with one bit put in or taken out where the check byte then holds.
-#include "decoder/recovery/detail/slips.h"
+#include "decoder/recovery/slips.h"
 
 #include <algorithm>
 #include <array>
 
-#include "decoder/recovery/detail/packets.h"
+#include "decoder/recovery/packets.h"
 #include "decoder/tape/tape.h"
 
 namespace decoder::recovery {

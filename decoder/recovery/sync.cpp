@@ -3,15 +3,12 @@
 #include <array>
 #include <tuple>
 
-#include "decoder/recovery/detail/marks.h"
-#include "decoder/recovery/detail/state.h"
+#include "decoder/recovery/marks.h"
+#include "decoder/recovery/state.h"
 
-namespace decoder {
+namespace decoder::recovery {
 
 namespace {
-
-using recovery::BitEvent;
-using recovery::Bits80;
 
 constexpr size_t kHeaderBits = 31 * 8;
 // After one polarity's header, the other's is waited for so many bits: when
@@ -33,7 +30,7 @@ struct Hunt {
 
   bool Done() const { return reading && bits == kHeaderBits; }
   // Takes one event; true when the header has just come complete.
-  bool Take(const BitEvent& e, const Bits80& mark, const recovery::SlippedMark& slip) {
+  bool Take(const BitEvent& e, const Bits80& mark, const SlippedMark& slip) {
     if (e.gap) {
       *this = Hunt{};
       return false;
@@ -42,7 +39,7 @@ struct Hunt {
       before = (before << 1) | static_cast<uint64_t>(window.high >> 15);
       window.Push(e.value);
       ++seen;
-      wrong_bits = recovery::MarkWrongBits(window, mark);
+      wrong_bits = MarkWrongBits(window, mark);
       slipped = wrong_bits < 0 && seen >= 80 + 64 && slip.Matches(window, before);
       reading = wrong_bits >= 0 || slipped;
       sync_frame = e.frame;
@@ -54,7 +51,7 @@ struct Hunt {
     header_frame = e.frame;
     if (!Done()) return false;
     // A slipped mark stands only by the header it leads to.
-    if (slipped && !recovery::HeaderValid(header)) {
+    if (slipped && !HeaderValid(header)) {
       *this = Hunt{};
       return false;
     }
@@ -66,11 +63,10 @@ struct Hunt {
 // header first, then the one whose cycles lie closer to their centres (a
 // smooth wave reads either way, one of them better), then the mark with
 // fewer wrong bits.
-int Choose(const std::array<Hunt, 2>& hunts, const recovery::BitSource& source) {
+int Choose(const std::array<Hunt, 2>& hunts, const BitSource& source) {
   auto rank = [&](int p) {
     const Hunt& h = hunts[static_cast<size_t>(p)];
-    return std::tuple(recovery::HeaderValid(h.header), -source.cycles(p).spread(), !h.slipped,
-                      -h.wrong_bits);
+    return std::tuple(HeaderValid(h.header), -source.cycles(p).spread(), !h.slipped, -h.wrong_bits);
   };
   int best = -1;
   for (int p = 0; p < 2; ++p) {
@@ -91,8 +87,8 @@ void Found(Decoder& d, int64_t frame, uint8_t type, int wrong_bits, bool slipped
 }
 
 bool FindHeaderSync(Decoder& d, RecoveryState& r) {
-  const Bits80 mark = recovery::SyncPattern(2);
-  const recovery::SlippedMark slip(mark);
+  const Bits80 mark = SyncPattern(2);
+  const SlippedMark slip(mark);
   std::array<Hunt, 2> hunts;
   r.source.ReadOnly(-1);
   int chosen = -1;
@@ -126,7 +122,7 @@ bool FindHeaderSync(Decoder& d, RecoveryState& r) {
     r.header_frame = h.header_frame;
     r.header_polarity = chosen;
     Found(d, h.sync_frame, 2, h.wrong_bits, h.slipped);
-    if (recovery::HeaderValid(h.header)) {
+    if (HeaderValid(h.header)) {
       if (chosen != r.polarity) {
         LogLine(d, chosen == 0 ? "Recovery: the recording is read in its own polarity"
                                : "Recovery: the recording is read inverted");
@@ -139,7 +135,7 @@ bool FindHeaderSync(Decoder& d, RecoveryState& r) {
 }
 
 bool FindDataSync(Decoder& d, RecoveryState& r, uint8_t type) {
-  const Bits80 mark = recovery::SyncPattern(type);
+  const Bits80 mark = SyncPattern(type);
   Bits80 window;
   BitEvent e;
   bool found = false;
@@ -149,7 +145,7 @@ bool FindDataSync(Decoder& d, RecoveryState& r, uint8_t type) {
       continue;
     }
     window.Push(e.value);
-    const int wrong = recovery::MarkWrongBits(window, mark);
+    const int wrong = MarkWrongBits(window, mark);
     if (wrong < 0) continue;
     found = true;
     r.data_sync_frame = e.frame;
@@ -161,14 +157,15 @@ bool FindDataSync(Decoder& d, RecoveryState& r, uint8_t type) {
 
 }  // namespace
 
-bool FindMark(Decoder& d, RecoveryState& r, uint8_t type) {
-  return type == 2 ? FindHeaderSync(d, r) : FindDataSync(d, r, type);
+bool FindMark(Decoder& d, RecoveryState& r, SyncType type) {
+  return type == SyncType::kHeader ? FindHeaderSync(d, r)
+                                   : FindDataSync(d, r, static_cast<uint8_t>(type));
 }
 
-bool RecoverSync(Decoder& d, RecoveryState& r, uint8_t type) {
+bool RecoverSync(Decoder& d, RecoveryState& r, SyncType type) {
   const bool found = FindMark(d, r, type);
   if (!found && d.reader.SoundEnded && d.run.SegmentCounter > 0) GiveUpWaitingDisk(d, r);
   return found;
 }
 
-}  // namespace decoder
+}  // namespace decoder::recovery

@@ -2,14 +2,14 @@
 // disk proved from readings handed in.
 #include <algorithm>
 
-#include "decoder/recovery/detail/proof.h"
-#include "decoder/recovery/detail/state.h"
+#include "decoder/recovery/proof.h"
+#include "decoder/recovery/state.h"
 
-namespace decoder {
+namespace decoder::recovery {
 
 std::vector<std::optional<TakenReading>> DiskReadings(const RecoveryState& r) {
   std::vector<std::optional<TakenReading>> readings;
-  for (const std::optional<recovery::DiskSegment>& s : r.disk) {
+  for (const std::optional<DiskSegment>& s : r.disk) {
     if (s) {
       readings.push_back(TakenReading{s->read, s->check_held});
     } else {
@@ -20,16 +20,16 @@ std::vector<std::optional<TakenReading>> DiskReadings(const RecoveryState& r) {
   return readings;
 }
 
-bool ProveReadings(Decoder& d, RecoveryState& r, const std::vector<recovery::SegmentRead>& reads) {
+bool ProveReadings(Decoder& d, RecoveryState& r, const std::vector<SegmentRead>& reads) {
   if (reads.empty() || reads.size() > r.disk.size()) return false;
-  std::vector<const recovery::SegmentRead*> pointers;
-  for (const recovery::SegmentRead& read : reads) pointers.push_back(&read);
-  recovery::Proof proof;
+  std::vector<const SegmentRead*> pointers;
+  for (const SegmentRead& read : reads) pointers.push_back(&read);
+  Proof proof;
   {
     SearchWork work(r, d);
-    recovery::ProofBudget budget;
+    ProofBudget budget;
     budget.work_left = work.left();
-    proof = recovery::ProveDisk(pointers, budget, [&d] { return recovery::AskedToStop(d); });
+    proof = FindProof(pointers, budget, [&d] { return AskedToStop(d); });
   }
   if (!proof.proved || d.run.StopRequested) return false;
   const size_t last = reads.size() - 1;
@@ -47,7 +47,7 @@ bool ProveReadings(Decoder& d, RecoveryState& r, const std::vector<recovery::Seg
   for (size_t i = 0; i < last; ++i) {
     fields.emplace_back(proof.bytes[i].data(), static_cast<size_t>(reads[i].size));
   }
-  const std::vector<uint8_t> image = recovery::ExpandDisk(fields).image;
+  const std::vector<uint8_t> image = ExpandDisk(fields).image;
   if (d.run.ImageFileOpen) {
     d.run.ImageFile.Seek(0);
     d.run.ImageFile.Write(image.data(), image.size());
@@ -69,13 +69,13 @@ bool ProveReadings(Decoder& d, RecoveryState& r, const std::vector<recovery::Seg
 void UseReading(Decoder& d, RecoveryState& r, const TakenReading& reading) {
   const size_t index = d.run.SegmentCounter;
   if (index >= r.disk.size()) return;
-  recovery::DiskSegment& s = r.disk[index].emplace();
+  DiskSegment& s = r.disk[index].emplace();
   s.read = reading.read;
-  s.bytes = recovery::BytesOf(reading.read);
+  s.bytes = BytesOf(reading.read);
   s.written = s.bytes;
   s.check_held = reading.check_held;
   std::copy(s.bytes.begin(), s.bytes.begin() + s.read.size, d.run.SegmentBuffer.begin() + 2);
   d.run.ErrorText.clear();
 }
 
-}  // namespace decoder
+}  // namespace decoder::recovery

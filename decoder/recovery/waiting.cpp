@@ -1,7 +1,7 @@
 // A disk that waits for a segment that is not coming.
-#include "decoder/recovery/detail/state.h"
+#include "decoder/recovery/state.h"
 
-namespace decoder {
+namespace decoder::recovery {
 
 bool GiveUpWaitingDisk(Decoder& d, const RecoveryState& r) {
   RunState& run = d.run;
@@ -16,4 +16,4 @@ bool GiveUpWaitingDisk(Decoder& d, const RecoveryState& r) {
   return true;
 }
 
-}  // namespace decoder
+}  // namespace decoder::recovery

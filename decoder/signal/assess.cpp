@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "decoder/signal/detail/frames.h"
+#include "decoder/signal/frames.h"
 #include "decoder/signal/signal.h"
 
 namespace decoder {
@@ -175,8 +175,8 @@ WindowCounts CountWindow(Decoder& d, int64_t start) {
 
 Assessment AssessWindow(Decoder& d, int64_t start) {
   SeekSound(d.reader, start);
-  WindowCounts w = detail::WithFrames(
-      d.format, [&](auto frames) { return CountWindow<decltype(frames)>(d, start); });
+  WindowCounts w =
+      WithFrames(d.format, [&](auto frames) { return CountWindow<decltype(frames)>(d, start); });
   Histogram& lengths = w.lengths;
   const int cycles = w.cycles;
 
@@ -253,7 +253,7 @@ void WindowsAsTheyCome(Decoder& d, Windows& windows) {
   int counted = 0;
   int read = 0;
   for (int64_t start = 0; counted < kWindows && !r.SoundEnded && start < limit;
-       start = r.position - r.BytesLeft) {
+       start = r.FilePosition - r.BytesLeft) {
     const Assessment a = AssessWindow(d, start);
     if (read < kWindows) first[read++] = a;
     if (!HoldsSignal(a)) {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "decoder/signal/detail/frames.h"
+#include "decoder/signal/frames.h"
 #include "decoder/signal/signal.h"
 
 namespace decoder {
@@ -130,7 +130,7 @@ uint8_t ReadBitIn(Decoder& d, Detector& det) {
     // Frames that leave at least one byte in the block and end before the
     // next keyboard poll.
     const size_t fast =
-        std::min<size_t>(F::Whole(r), kInterruptPollPeriod - 1u - run.interrupt_polls);
+        std::min<size_t>(F::Whole(r), kInterruptPollPeriod - 1u - run.InterruptPolls);
     if (fast == 0) {
       store();
       CheckUserInterrupt(d);
@@ -145,7 +145,7 @@ uint8_t ReadBitIn(Decoder& d, Detector& det) {
     auto count = [&](const uint8_t* upto) {
       const auto frames = static_cast<size_t>(upto - counted) / F::kBytes;
       F::Take(r, frames);
-      run.interrupt_polls = static_cast<uint16_t>(run.interrupt_polls + frames);
+      run.InterruptPolls = static_cast<uint16_t>(run.InterruptPolls + frames);
       counted = upto;
     };
     uint16_t progress_tick = d.out.ProgressTick;
@@ -219,8 +219,7 @@ void ResetDetector(Detector& det) {
 }
 
 uint8_t ReadBit(Decoder& d, Detector& det) {
-  return detail::WithFrames(d.format,
-                            [&](auto frames) { return ReadBitIn<decltype(frames)>(d, det); });
+  return WithFrames(d.format, [&](auto frames) { return ReadBitIn<decltype(frames)>(d, det); });
 }
 
 uint8_t ReadTapeByte(Decoder& d, Detector& det) {

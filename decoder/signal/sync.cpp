@@ -1,14 +1,14 @@
 // The sync search: every block on tape follows a mark of ten bytes, the
 // countdown 9 to 1 and a type byte; the decoder reads bit by bit until the
 // last 80 bits are the mark it wants, which also aligns the bytes after it.
-#include "decoder/signal/detail/sync_mark.h"
 #include "decoder/signal/signal.h"
+#include "decoder/signal/sync_mark.h"
 
 namespace decoder {
 
 bool FindSync(Decoder& d, Detector& det, SyncType type) {
-  const detail::Bits80 pattern = detail::SyncPattern(static_cast<uint8_t>(type));
-  detail::Bits80 window;
+  const Bits80 pattern = SyncPattern(static_cast<uint8_t>(type));
+  Bits80 window;
   ResetDetector(det);
   bool found = false;
   while (!d.reader.SoundEnded && !d.run.StopRequested && !found) {

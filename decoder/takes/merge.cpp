@@ -44,7 +44,7 @@ recovery::SegmentRead CombineReadings(const std::vector<const recovery::SegmentR
 }  // namespace
 
 void KeepReadings(std::vector<TakenDisk>& disks, int take, const DiskKey& key,
-                  std::vector<std::optional<TakenReading>> readings) {
+                  std::vector<std::optional<recovery::TakenReading>> readings) {
   TakenDisk* disk = Find(disks, key);
   if (disk == nullptr) {
     disks.push_back({key, {}});
@@ -59,8 +59,8 @@ void ForgetDisk(std::vector<TakenDisk>& disks, const DiskKey& key) {
   std::erase_if(disks, [&key](const TakenDisk& disk) { return disk.key == key; });
 }
 
-bool ReadFromOtherTake(Decoder& d, RecoveryState& r, std::vector<TakenDisk>& disks, int take,
-                       const DiskKey& key, int32_t size) {
+bool ReadFromOtherTake(Decoder& d, recovery::RecoveryState& r, std::vector<TakenDisk>& disks,
+                       int take, const DiskKey& key, int32_t size) {
   TakenDisk* disk = Find(disks, key);
   const size_t segment = d.run.SegmentCounter;
   if (disk == nullptr) return false;
@@ -68,7 +68,7 @@ bool ReadFromOtherTake(Decoder& d, RecoveryState& r, std::vector<TakenDisk>& dis
     // Only a take that read on past this segment: at the disk's last one
     // only the CRC can say which reading holds.
     if (static_cast<int>(t) + 1 == take || disk->takes[t].size() <= segment + 1) continue;
-    const std::optional<TakenReading>& reading = disk->takes[t][segment];
+    const std::optional<recovery::TakenReading>& reading = disk->takes[t][segment];
     if (!reading || !reading->check_held || reading->read.size != size) continue;
     LogLine(d, "Takes: segment " + NumberText(static_cast<int32_t>(segment) + 1) +
                    " is taken from take " + NumberText(static_cast<int32_t>(t) + 1) +
@@ -76,13 +76,13 @@ bool ReadFromOtherTake(Decoder& d, RecoveryState& r, std::vector<TakenDisk>& dis
     if (segment < d.run.SegmentSources.size()) {
       d.run.SegmentSources[segment] = "from take " + NumberText(static_cast<int32_t>(t) + 1);
     }
-    UseReading(d, r, *reading);
+    recovery::UseReading(d, r, *reading);
     return true;
   }
   return false;
 }
 
-bool ProveFromTakes(Decoder& d, RecoveryState& r, std::vector<TakenDisk>& disks, int take,
+bool ProveFromTakes(Decoder& d, recovery::RecoveryState& r, std::vector<TakenDisk>& disks, int take,
                     const DiskKey& key, int number) {
   TakenDisk* disk = Find(disks, key);
   if (disk == nullptr || take < 1 || disk->takes.size() < static_cast<size_t>(take)) return false;
@@ -92,7 +92,7 @@ bool ProveFromTakes(Decoder& d, RecoveryState& r, std::vector<TakenDisk>& disks,
   size_t holding = 0;
   size_t segments = 0;
   for (size_t t = 0; t < disk->takes.size(); ++t) {
-    for (const std::optional<TakenReading>& reading : disk->takes[t]) {
+    for (const std::optional<recovery::TakenReading>& reading : disk->takes[t]) {
       present[t].push_back(reading.has_value());
       clean[t].push_back(reading && reading->check_held);
     }
@@ -121,7 +121,7 @@ bool ProveFromTakes(Decoder& d, RecoveryState& r, std::vector<TakenDisk>& disks,
     reads.push_back(CombineReadings(parts));
   }
   LogLine(d, "Takes: the disk failed in every take so far; its segments are taken from them all");
-  if (!ProveReadings(d, r, reads)) {
+  if (!recovery::ProveReadings(d, r, reads)) {
     LogLine(d, "Takes: no combination of the takes is proved by the disk's CRC");
     return false;
   }

@@ -1,13 +1,10 @@
 // The CRC of a finished image, read back from disk and compared with the one
 // the tape sent.
-#include "decoder/signal/detail/frames.h"
-#include "decoder/tape/detail/crc_form.h"
+#include "decoder/signal/frames.h"
+#include "decoder/tape/crc_form.h"
 #include "decoder/tape/tape.h"
 
 namespace decoder {
-
-using detail::CrcByteStep;
-using detail::ReverseBytes;
 
 void CrcAddByte(uint32_t& crc, uint8_t byte) {
   crc = ReverseBytes(CrcByteStep(ReverseBytes(crc), byte));
@@ -18,7 +15,7 @@ void CrcOfFile(Decoder& d, uint32_t& crc, std::string_view name) {
   if (!OpenReader(r, name)) return;
   // Straight from the read buffer, all but its last byte, which ReadByte
   // takes so that the end of the file is noticed as everywhere else.
-  using Bytes = detail::Frames<false, false>;
+  using Bytes = Frames<false, false>;
   uint32_t reg = ReverseBytes(crc);
   while (!r.SoundEnded) {
     const size_t n = Bytes::Whole(r);

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "decoder/recovery/detail/candidates.h"
-#include "decoder/recovery/detail/cycles.h"
-#include "decoder/recovery/detail/marks.h"
-#include "decoder/recovery/detail/proof.h"
+#include "decoder/recovery/candidates.h"
+#include "decoder/recovery/cycles.h"
+#include "decoder/recovery/marks.h"
+#include "decoder/recovery/proof.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ void Disk(const uint8_t* data, size_t size) {
   if (pointers.empty()) return;
   int64_t work = 20000;
   ProofBudget budget{50, 20, 100, &work};
-  const decoder::recovery::Proof p = ProveDisk(pointers, budget);
+  const decoder::recovery::Proof p = FindProof(pointers, budget);
   if (p.proved && p.bytes.size() != pointers.size()) abort();
   std::vector<uint8_t> bytes;
   std::string repair;

@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "decoder/recovery/detail/best_first.h"
+#include "decoder/recovery/best_first.h"
 
 namespace {
 

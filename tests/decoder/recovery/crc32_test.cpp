@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "decoder/recovery/detail/crc32.h"
+#include "decoder/recovery/crc32.h"
 #include "decoder/tape/tape.h"
 
 namespace {

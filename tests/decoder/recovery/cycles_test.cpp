@@ -5,8 +5,8 @@
 #include <cmath>
 #include <random>
 
-#include "decoder/recovery/detail/crossings.h"
-#include "decoder/recovery/detail/cycles.h"
+#include "decoder/recovery/crossings.h"
+#include "decoder/recovery/cycles.h"
 #include "tools/tapesynth/tapesynth.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <bit>
 #include <random>
 
-#include "decoder/recovery/detail/gap_bridge.h"
-#include "decoder/recovery/detail/packets.h"
-#include "decoder/recovery/detail/proof.h"
+#include "decoder/recovery/gap_bridge.h"
+#include "decoder/recovery/packets.h"
+#include "decoder/recovery/proof.h"
 #include "tools/d64/d64.h"
 #include "tools/tapesynth/tapesynth.h"
 
@@ -131,7 +131,7 @@ TEST(GapBridgeTest, AGapIsSolvedFromTheCheckByteAndTheCrc) {
     EXPECT_LT(work, 1'000'000'000);
     // The bridge is proved as it stands.
     pointers[segment] = &bridges[0].read;
-    EXPECT_TRUE(decoder::recovery::ProveDisk(pointers, {}).proved) << n << " bits";
+    EXPECT_TRUE(decoder::recovery::FindProof(pointers, {}).proved) << n << " bits";
   }
 }
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "decoder/recovery/detail/marks.h"
+#include "decoder/recovery/marks.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 
 #include <random>
 
-#include "decoder/recovery/detail/proof.h"
+#include "decoder/recovery/proof.h"
 #include "tools/d64/d64.h"
 #include "tools/tapesynth/tapesynth.h"
 
 namespace {
 
 using decoder::recovery::DataGap;
+using decoder::recovery::FindProof;
 using decoder::recovery::Proof;
-using decoder::recovery::ProveDisk;
 using decoder::recovery::SegmentRead;
 
 // A small disk: a file of random bytes on an empty one.
@@ -49,7 +49,7 @@ class ProofTest : public ::testing::Test {
   Proof Prove(const decoder::recovery::ProofBudget& budget = {}) const {
     std::vector<const SegmentRead*> reads;
     for (const SegmentRead& r : reads_) reads.push_back(&r);
-    return ProveDisk(reads, budget);
+    return FindProof(reads, budget);
   }
   void ExpectProvedAsSent(const Proof& p) const {
     ASSERT_TRUE(p.proved);
@@ -137,11 +137,11 @@ TEST_F(ProofTest, TheSearchEndsWithinItsBudgetOrWhenAStopIsAskedFor) {
   decoder::recovery::ProofBudget budget;
   budget.expansions = 300;
   size_t asked = 0;
-  const Proof p = ProveDisk(reads, budget, [&asked] { return ++asked == 0; });
+  const Proof p = FindProof(reads, budget, [&asked] { return ++asked == 0; });
   EXPECT_EQ(p.expansions, 300u);
   EXPECT_GE(asked, 300u / 16);  // along the way
   // Asked to stop, it ends within a few repairs, unproved.
-  const Proof stopped = ProveDisk(reads, budget, [] { return true; });
+  const Proof stopped = FindProof(reads, budget, [] { return true; });
   EXPECT_FALSE(stopped.proved);
   EXPECT_LE(stopped.expansions, 16u);
 }

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "decoder/recovery/detail/slips.h"
+#include "decoder/recovery/slips.h"
 #include "tools/d64/d64.h"
 #include "tools/tapesynth/tapesynth.h"
 

@@ -116,7 +116,7 @@ Outcome Decode(const decoder::SampleFormat& f, int threshold, bool reference, in
   }
   run.bytes_read = d.reader.BytesRead;
   run.stopped = d.run.StopRequested;
-  run.polls = d.run.interrupt_polls;
+  run.polls = d.run.InterruptPolls;
   return run;
 }
 

@@ -9,7 +9,7 @@
 
 #include "decoder/signal/signal.h"
 
-namespace decoder::detail {
+namespace decoder {
 
 template <bool kStereo, bool kSixteen>
 struct Frames {
@@ -52,4 +52,4 @@ decltype(auto) WithFrames(const SampleFormat& f, Body&& body) {
   return f.SixteenBitSound ? body(Frames<false, true>{}) : body(Frames<false, false>{});
 }
 
-}  // namespace decoder::detail
+}  // namespace decoder

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "decoder/frame/frame.h"
-#include "decoder/recovery/detail/wide_frames.h"
+#include "decoder/recovery/wide_frames.h"
 
 namespace decoder::recovery {
 

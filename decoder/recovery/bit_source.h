@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "decoder/frame/frame.h"
-#include "decoder/recovery/detail/crossings.h"
-#include "decoder/recovery/detail/cycles.h"
-#include "decoder/recovery/detail/events.h"
-#include "decoder/recovery/detail/wide_frames.h"
+#include "decoder/recovery/crossings.h"
+#include "decoder/recovery/cycles.h"
+#include "decoder/recovery/events.h"
+#include "decoder/recovery/wide_frames.h"
 
 namespace decoder::recovery {
 
@@ -27,7 +27,7 @@ struct SourceSettings {
 // last call of kInterruptPollPeriod, for work that reads no frames; true when the run
 // is to stop.
 inline bool AskedToStop(Decoder& d) {
-  d.run.interrupt_polls = kInterruptPollPeriod - 1;
+  d.run.InterruptPolls = kInterruptPollPeriod - 1;
   CheckUserInterrupt(d);
   return d.run.StopRequested;
 }

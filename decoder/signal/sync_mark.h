@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-namespace decoder::detail {
+namespace decoder {
 
 // 80 bits: the oldest 16 in high, the newest 64 in low.
 struct Bits80 {
@@ -32,4 +32,4 @@ inline Bits80 SyncPattern(uint8_t type) {
   return pattern;
 }
 
-}  // namespace decoder::detail
+}  // namespace decoder

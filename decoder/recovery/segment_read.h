@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "decoder/recovery/detail/bit_source.h"
+#include "decoder/recovery/bit_source.h"
 
 namespace decoder::recovery {
 

@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <span>
 
-#include "decoder/tape/detail/crc_form.h"
+#include "decoder/tape/crc_form.h"
 
 namespace decoder::recovery {
 
 // A register in the tape's order (its bytes reversed) is the form of
 // OriginalCrc.
-using decoder::detail::ReverseBytes;
+using decoder::ReverseBytes;
 
 // The register after bytes, from register (not byte-reversed).
 uint32_t CrcRegister(uint32_t reg, std::span<const uint8_t> bytes);

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "decoder/signal/detail/frames.h"
+#include "decoder/signal/frames.h"
 
 namespace decoder::recovery {
 
@@ -22,7 +22,7 @@ struct ChannelMix {
 };
 
 template <bool kStereo, bool kSixteen>
-struct WideFrames : decoder::detail::Frames<kStereo, kSixteen> {
+struct WideFrames : decoder::Frames<kStereo, kSixteen> {
   static constexpr bool kStereoFrames = kStereo;
   static constexpr unsigned kSampleBytes = kSixteen ? 2 : 1;
   // One sample, at 16-bit scale.

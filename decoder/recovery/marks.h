@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "decoder/signal/detail/sync_mark.h"
+#include "decoder/signal/sync_mark.h"
 
 namespace decoder::recovery {
 
-using decoder::detail::Bits80;
-using decoder::detail::SyncPattern;
+using decoder::Bits80;
+using decoder::SyncPattern;
 
 // A mark of the countdown with at most a few bits wrong, and its type byte
 // exact (the types 0 and 2 differ in one bit); the wrong bits, or -1.

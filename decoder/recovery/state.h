@@ -3,13 +3,14 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-#include "decoder/recovery/detail/bit_source.h"
-#include "decoder/recovery/detail/segment_read.h"
+#include "decoder/recovery/bit_source.h"
 #include "decoder/recovery/recovery.h"
+#include "decoder/recovery/segment_read.h"
 
 namespace decoder::recovery {
 
@@ -28,12 +29,8 @@ struct DiskSegment {
   double ratio = 0;
 };
 
-}  // namespace decoder::recovery
-
-namespace decoder {
-
 struct RecoveryState {
-  RecoveryState(double rate, double nominal_short, const std::vector<recovery::SourceSettings>& v,
+  RecoveryState(double rate, double nominal_short, const std::vector<SourceSettings>& v,
                 int64_t first_frame)
       : rate_hz(rate),
         nominal_short_frames(nominal_short),
@@ -42,8 +39,8 @@ struct RecoveryState {
 
   double rate_hz;
   double nominal_short_frames;
-  std::vector<recovery::SourceSettings> variants;  // the first is the one read with
-  recovery::BitSource source;
+  std::vector<SourceSettings> variants;  // the first is the one read with
+  BitSource source;
   int polarity = -1;  // of the last valid header; -1 before the first
   // The header read after the last type-2 sync mark.
   std::array<uint8_t, 32> header{};
@@ -51,7 +48,14 @@ struct RecoveryState {
   int64_t header_frame = 0;
   // The last type-0 sync mark.
   int64_t data_sync_frame = 0;
-  std::array<std::optional<recovery::DiskSegment>, 3> disk;
+  std::array<std::optional<DiskSegment>, 3> disk;
+  // Every check byte of segments 0 to last held, as read or read again.
+  bool EveryCheckByteHeld(size_t last) const {
+    for (size_t i = 0; i <= last; ++i) {
+      if (!disk[i]->check_held) return false;
+    }
+    return true;
+  }
   // The highest level a segment's data began at: a segment read far below
   // it may be an echo of the real one (print-through).
   double loudest_level = 0;
@@ -80,7 +84,7 @@ class SearchWork {
 
 // The next sync mark of type (with a type-2 mark, the header after it), as
 // RecoverSync finds it, but nothing given up where none comes.
-bool FindMark(Decoder& d, RecoveryState& r, uint8_t type);
+bool FindMark(Decoder& d, RecoveryState& r, SyncType type);
 
 // The disk begun before waits for a segment that is not coming (the next
 // disk has begun, or the recording has ended). Where one of its segments
@@ -90,4 +94,4 @@ bool FindMark(Decoder& d, RecoveryState& r, uint8_t type);
 // sequence, as without -A.
 bool GiveUpWaitingDisk(Decoder& d, const RecoveryState& r);
 
-}  // namespace decoder
+}  // namespace decoder::recovery

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-namespace decoder::detail {
+namespace decoder {
 
 constexpr uint32_t kCrcPolynomial = 0x04C11DB7;
 
@@ -39,4 +39,4 @@ constexpr uint32_t CrcByteStep(uint32_t reg, uint8_t byte) {
   return ((reg << 8) | byte) ^ kCrcTable[reg >> 24];
 }
 
-}  // namespace decoder::detail
+}  // namespace decoder

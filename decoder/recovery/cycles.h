@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "decoder/recovery/detail/crossings.h"
-#include "decoder/recovery/detail/events.h"
+#include "decoder/recovery/crossings.h"
+#include "decoder/recovery/events.h"
 
 namespace decoder::recovery {
 

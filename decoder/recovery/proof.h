@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "decoder/recovery/detail/segment_read.h"
+#include "decoder/recovery/segment_read.h"
 
 namespace decoder::recovery {
 
@@ -45,9 +45,10 @@ DiskExpansion ExpandDisk(std::span<const std::span<const uint8_t>> fields);
 // user pressed Q).
 using StopAsked = std::function<bool()>;
 
-// The segments of one disk in tape order, the last one holding the CRC.
-// The readings as they stand come first; then repairs, cheapest first.
-Proof ProveDisk(const std::vector<const SegmentRead*>& reads, const ProofBudget& budget,
+// A proof by the disk's CRC of the readings of its segments, in tape order,
+// the last one holding the CRC: the readings as they stand come first; then
+// repairs, cheapest first.
+Proof FindProof(const std::vector<const SegmentRead*>& reads, const ProofBudget& budget,
                 const StopAsked& stop = {});
 
 // The cheapest repair of a segment that is not the disk's last whose check

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "decoder/recovery/detail/proof.h"
-#include "decoder/recovery/detail/state.h"
+#include "decoder/recovery/proof.h"
+#include "decoder/recovery/state.h"
 
 namespace decoder::recovery {
 

@@ -11,8 +11,8 @@
 #include <queue>
 #include <vector>
 
-#include "decoder/recovery/detail/best_first.h"
-#include "decoder/recovery/detail/segment_read.h"
+#include "decoder/recovery/best_first.h"
+#include "decoder/recovery/segment_read.h"
 
 namespace decoder::recovery {
 

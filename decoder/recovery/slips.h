@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "decoder/recovery/detail/segment_read.h"
+#include "decoder/recovery/segment_read.h"
 
 namespace decoder::recovery {
 
