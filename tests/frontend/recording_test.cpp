@@ -82,8 +82,8 @@ class RecordingTest : public QObject {
     QTRY_VERIFY2_WITH_TIMEOUT(failure.match(disks_shown->text()).hasMatch(),
                               qPrintable(disks_shown->text()), 60000);
     QCOMPARE(w.device.Mode(), wm::kRecording);
-    QVERIFY2(disks_shown->text().startsWith("Disk 1, GAMES 1 at 0:01: segment 1 read segment 2 "
-                                            "read segment 3 read, GAMES_1"),
+    QVERIFY2(disks_shown->text().startsWith("Disk 1, GAMES 1 at 0:01: segment 1 read, segment 2 "
+                                            "read, segment 3 read, GAMES_1"),
              qPrintable(disks_shown->text()));
     QTRY_VERIFY_WITH_TIMEOUT(w.device.Frames() >= tape.size() / 2, kWaitMs);
     w.Call("StopClicked");
@@ -107,9 +107,12 @@ class RecordingTest : public QObject {
     QCOMPARE(w.Find<QLineEdit>("soundName")->text(), QString("take1-take2.wav"));
     QTRY_VERIFY_WITH_TIMEOUT(w.device.Frames() >= good.size() / 2 - 44100 * 600, kWaitMs);
     w.Call("StopClicked");
+    // Said while the merge runs; its result replaces it.
+    QCOMPARE(disks_shown->text(), QString("Merging the 2 takes..."));
     QTRY_VERIFY2_WITH_TIMEOUT(disks_shown->text().endsWith("Every disk was proved."),
                               qPrintable(disks_shown->text()), kWaitMs);
     QVERIFY(!again->isVisible());
+    QVERIFY(!disks_shown->text().contains("Merging"));
     std::set<std::filesystem::path> images;
     for (const auto& entry : std::filesystem::directory_iterator(w.dir.path())) {
       if (entry.path().extension() == ".D64") images.insert(entry.path());
