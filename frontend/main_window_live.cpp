@@ -96,7 +96,11 @@ void MainWindow::ShowLiveDisks() {
   for (const DiskState& disk : disks) lines << DiskProgress::Line(disk);
   const bool failed = m_liveStatus && *m_liveStatus != 0;
   if (m_liveStatus) {
-    lines << (failed ? QString("Not every disk was proved.") : QString("Every disk was proved."));
+    const QString takes = m_liveDecoder->Merging()
+                              ? QString(" by the %1 takes merged").arg(m_takes.size())
+                              : QString();
+    lines << (failed ? "Not every disk was proved" + takes + "."
+                     : QString("Every disk was proved."));
   } else if (m_liveDecoder->Merging()) {
     // The takes are files: the merge reads them far faster than they were
     // played, yet a long tape takes a while.
@@ -112,9 +116,14 @@ void MainWindow::ShowLiveDisks() {
   });
   const bool again = failed && first != disks.end() && !m_recordingTake;
   if (again) {
+    // Said whole: the failed disks' lines may be scrolled out of sight.
+    const auto unproved = std::count_if(disks.begin(), disks.end(), [](const DiskState& disk) {
+      return disk.end != DiskState::End::kProved;
+    });
     lines << QString(
-                 "To read it from another play of the tape, rewind the tape to before %1, "
-                 "where disk %2 begins, press Record again and play the tape.")
+                 "To read %1 from another play of the tape, rewind the tape to before %2, "
+                 "where disk %3 begins, press Record again and play the tape.")
+                 .arg(unproved > 1 ? QString("the failed disks") : QString("the failed disk"))
                  .arg(DiskProgress::Clock(first->begun_seconds))
                  .arg(first->number);
   }

@@ -47,26 +47,38 @@ void RecordAgainAfterAFailedDisk(Window& w, const std::string& brindlex) {
   w.Call("StopClicked");
   auto* again = w.Find<QPushButton>("recordAgain");
   QTRY_VERIFY2_WITH_TIMEOUT(again->isVisible(), qPrintable(disks_shown->text()), kWaitMs);
-  QVERIFY2(disks_shown->text().contains("Not every disk was proved.\nTo read it from another "
-                                        "play of the tape, rewind the tape to before 0:"),
+  QVERIFY2(disks_shown->text().contains("Not every disk was proved.\nTo read the failed disk "
+                                        "from another play of the tape, rewind the tape to "
+                                        "before 0:"),
            qPrintable(disks_shown->text()));
 
-  // A second play, good where the first failed: every disk proved, each once.
+  // A second play as damaged as the first, then a third, good where they
+  // failed: every disk proved, each once.
   testing_support::Record((w.dir.path() / "tape.raw.wav").string(), disks, {});
-  std::vector<uint8_t> good = Data(w.dir.path() / "tape.raw.wav");
+  const std::vector<uint8_t> good = Data(w.dir.path() / "tape.raw.wav");
   std::filesystem::remove(w.dir.path() / "tape.raw.wav");
-  good.resize(good.size() + 44100 * 2 * 600, 0);
-  w.Feed(good);
-  // The tape rewound: the input begins again at its start.
-  w.device.Close();
-  QVERIFY(w.device.Open());
-  again->click();
-  QCOMPARE(w.device.Mode(), wm::kRecording);
-  QCOMPARE(w.Find<QLineEdit>("soundName")->text(), QString("take1-take2.wav"));
-  QTRY_VERIFY_WITH_TIMEOUT(w.device.Frames() >= good.size() / 2 - 44100 * 600, kWaitMs);
-  w.Call("StopClicked");
-  // Said while the merge runs; its result replaces it.
-  QCOMPARE(disks_shown->text(), QString("Merging the 2 takes..."));
+  for (const int take : {2, 3}) {
+    const std::vector<uint8_t>& played = take == 2 ? tape : good;
+    std::vector<uint8_t> input = played;
+    input.resize(played.size() + 44100 * 2 * 600, 0);
+    w.Feed(input);
+    // The tape rewound: the input begins again at its start.
+    w.device.Close();
+    QVERIFY(w.device.Open());
+    again->click();
+    QCOMPARE(w.device.Mode(), wm::kRecording);
+    QCOMPARE(w.Find<QLineEdit>("soundName")->text(), QString("take1-take%1.wav").arg(take));
+    QTRY_VERIFY_WITH_TIMEOUT(w.device.Frames() >= played.size() / 2, kWaitMs);
+    w.Call("StopClicked");
+    // Said while the merge runs; its result replaces it.
+    QCOMPARE(disks_shown->text(), QString("Merging the %1 takes...").arg(take));
+    if (take == 2) {
+      QTRY_VERIFY2_WITH_TIMEOUT(again->isVisible(), qPrintable(disks_shown->text()), kWaitMs);
+      QVERIFY2(disks_shown->text().contains(
+                   "Not every disk was proved by the 2 takes merged.\nTo read the failed disk"),
+               qPrintable(disks_shown->text()));
+    }
+  }
   QTRY_VERIFY2_WITH_TIMEOUT(disks_shown->text().endsWith("Every disk was proved."),
                             qPrintable(disks_shown->text()), kWaitMs);
   QVERIFY(!again->isVisible());
