@@ -93,8 +93,8 @@ bool DiskProgress::Feed(const QByteArray& line) {
     while (disk->segments.size() < segment) disk->segments.append(QString());
     disk->segments[segment - 1] = what;
   };
-  // A disk once proved is done: a late word of its segments belongs to no
-  // reading of it.
+  // A proved disk is done: a segment event after its proof belongs to the
+  // next disk, whose own begun event has not come yet.
   if (disk->end == DiskState::End::kProved) return true;
   if (event == "segment_read") {
     mark("read");

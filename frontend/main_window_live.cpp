@@ -168,8 +168,7 @@ void MainWindow::MergeTakes() {
   const DecoderOptions options = ChosenOptions(valid);
   if (!valid) {
     ShowLiveText(
-        "The takes cannot be merged until the options are mended: Extract D64s says "
-        "what is wrong with them.");
+        "The takes cannot be merged while the threshold is not a number the decoder takes.");
     return;
   }
   if (m_takes.size() < 2) return;

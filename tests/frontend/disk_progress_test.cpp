@@ -98,7 +98,7 @@ class DiskProgressTest : public QObject {
                "\n"
                R"({"event":"image_failed","disk":1,"image":"L.D64","label":"LETTERS","reason":"C"})"
         << "Disk 1, LETTERS: segment 2 failed at 0:23 of the recording";
-    QTest::newRow("late word of a proved disk")
+    QTest::newRow("a segment event after the proof")
         << begun + R"({"event":"image_proved","disk":1,"image":"A.D64","label":"A"})"
                    "\n"
                    R"({"event":"repaired","disk":1,"segment":1})"
