@@ -93,6 +93,9 @@ bool DiskProgress::Feed(const QByteArray& line) {
     while (disk->segments.size() < segment) disk->segments.append(QString());
     disk->segments[segment - 1] = what;
   };
+  // A proved disk is done: a segment event after its proof belongs to the
+  // next disk, whose own begun event has not come yet.
+  if (disk->end == DiskState::End::kProved) return true;
   if (event == "segment_read") {
     mark("read");
   } else if (event == "repaired") {
@@ -125,37 +128,32 @@ void DiskProgress::FeedText(const QByteArray& text) {
 QStringList DiskProgress::Failures() const {
   QStringList failures;
   for (const DiskState& disk : Result()) {
-    if (disk.end != DiskState::End::kFailed) continue;
-    if (disk.failed_segment > 0) {
-      failures << QString("%1: segment %2 failed at %3 of the recording")
-                      .arg(Who(disk))
-                      .arg(disk.failed_segment)
-                      .arg(Clock(disk.failed_seconds));
-    } else {
-      failures << QString("%1: the image %2 failed (begun at %3 of the recording): %4")
-                      .arg(Who(disk), disk.image, Clock(disk.begun_seconds), disk.reason);
-    }
+    if (disk.end == DiskState::End::kFailed) failures << Line(disk);
   }
   return failures;
 }
 
 QString DiskProgress::Line(const DiskState& disk) {
+  const QString recording =
+      disk.take > 1 ? QString("take %1").arg(disk.take) : QString("the recording");
+  if (disk.end == DiskState::End::kFailed && disk.failed_segment > 0) {
+    return QString("%1: segment %2 failed at %3 of %4")
+        .arg(Who(disk))
+        .arg(disk.failed_segment)
+        .arg(Clock(disk.failed_seconds), recording);
+  }
   QString line = QString("%1 at %2").arg(Who(disk), Clock(disk.begun_seconds));
-  line += disk.take > 1 ? QString(" of take %1:").arg(disk.take) : QString(":");
+  if (disk.take > 1) line += " of " + recording;
+  QStringList parts;
   for (qsizetype i = 0; i < disk.segments.size(); ++i) {
-    line += QString(" segment %1 %2").arg(i + 1).arg(disk.segments[i]);
+    if (!disk.segments[i].isEmpty())
+      parts << QString("segment %1 %2").arg(i + 1).arg(disk.segments[i]);
   }
-  switch (disk.end) {
-    case DiskState::End::kProved:
-      line += ", " + disk.image + " proved";
-      break;
-    case DiskState::End::kFailed:
-      line += ", failed: " + disk.reason;
-      break;
-    case DiskState::End::kOpen:
-      break;
+  if (disk.end == DiskState::End::kProved) parts << disk.image + " proved";
+  if (disk.end == DiskState::End::kFailed) {
+    parts << QString("the image %1 failed: %2").arg(disk.image, disk.reason);
   }
-  return line;
+  return parts.isEmpty() ? line : line + ": " + parts.join(", ");
 }
 
 }  // namespace frontend

@@ -41,10 +41,12 @@ class DiskProgress {
   void Renamed(int index, const QString& image);
   // The run's exit status once its end has been read.
   std::optional<int> status() const { return status_; }
-  // "Disk 3, GAMES 2: segment 2 failed at 12:34 of the recording" for each
-  // disk of the result that failed.
+  // The line of each disk of the result that failed.
   QStringList Failures() const;
-  // One line for a disk, as the disk list shows it.
+  // One line for a disk, as the disk list shows it: "Disk 1, GAMES 1 at
+  // 0:01: segment 1 read, segment 2 repaired", then the image proved or
+  // failed; a disk whose segment failed says only where: "Disk 3, GAMES 2:
+  // segment 2 failed at 12:34 of the recording".
   static QString Line(const DiskState& disk);
   static QString Clock(double seconds);
 

@@ -49,6 +49,8 @@ class LiveDecoder final : public QObject {
   void Finish();
   qint64 processId() const { return process_.processId(); }
   bool Running() const { return process_.state() != QProcess::NotRunning; }
+  // Started by StartMerge.
+  bool Merging() const { return merging_; }
   const DiskProgress& progress() const { return progress_; }
 
  signals:

@@ -148,6 +148,9 @@ class MainWindow final : public QMainWindow {
   void ShowLiveDisks();
   // The disk list says text, its last line in sight.
   void ShowLiveText(const QString& text);
+  // A take of a tape already recorded is saved as file: it is merged with
+  // the takes before it.
+  void TakeRecorded(const QString& file);
   void MergeTakes();
   // Whether "Extract D64s" is to decode command's recording, which the
   // decoder read while it was recorded; asks when that proved every disk.

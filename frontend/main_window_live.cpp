@@ -32,6 +32,10 @@ QString NextTakeName(const QString& first) {
   return name;
 }
 
+QString MergingText(qsizetype takes) {
+  return QString("Merging the %1 takes...").arg(takes);
+}
+
 }  // namespace
 
 void MainWindow::StartLiveDecoding() {
@@ -90,12 +94,19 @@ void MainWindow::ShowLiveDisks() {
   const std::vector<DiskState> disks = progress.Result();
   QStringList lines;
   for (const DiskState& disk : disks) lines << DiskProgress::Line(disk);
-  const QStringList failures = progress.Failures();
-  if (!failures.isEmpty()) lines << "" << failures;
   const bool failed = m_liveStatus && *m_liveStatus != 0;
   if (m_liveStatus) {
-    lines << (failed ? QString("Not every disk was proved.") : QString("Every disk was proved."));
-  } else if (m_extractAfterLive) {
+    const QString takes = m_liveDecoder->Merging()
+                              ? QString(" by the %1 takes merged").arg(m_takes.size())
+                              : QString();
+    lines << (failed ? "Not every disk was proved" + takes + "."
+                     : QString("Every disk was proved."));
+  } else if (m_liveDecoder->Merging()) {
+    // The takes are files: the merge reads them far faster than they were
+    // played, yet a long tape takes a while.
+    lines << MergingText(m_takes.size());
+  }
+  if (!m_liveStatus && m_extractAfterLive) {
     lines << "Extract D64s waits for the disks' check to end...";
   }
   // The next take must hold the failed disk from its beginning: that is
@@ -105,9 +116,14 @@ void MainWindow::ShowLiveDisks() {
   });
   const bool again = failed && first != disks.end() && !m_recordingTake;
   if (again) {
+    // Said whole: the failed disks' lines may be scrolled out of sight.
+    const auto unproved = std::count_if(disks.begin(), disks.end(), [](const DiskState& disk) {
+      return disk.end != DiskState::End::kProved;
+    });
     lines << QString(
-                 "To read it from another play of the tape, rewind the tape to before %1, "
-                 "where disk %2 begins, press Record again and play the tape.")
+                 "To read %1 from another play of the tape, rewind the tape to before %2, "
+                 "where disk %3 begins, press Record again and play the tape.")
+                 .arg(unproved > 1 ? QString("the failed disks") : QString("the failed disk"))
                  .arg(DiskProgress::Clock(first->begun_seconds))
                  .arg(first->number);
   }
@@ -139,10 +155,23 @@ void MainWindow::RecordAgainClicked() {
   }
 }
 
+void MainWindow::TakeRecorded(const QString& file) {
+  m_recordingTake = false;
+  m_takes << file;
+  // Said at once: the merge starts when the saving is done.
+  ShowLiveText(MergingText(m_takes.size()));
+  QTimer::singleShot(0, this, &MainWindow::MergeTakes);
+}
+
 void MainWindow::MergeTakes() {
   bool valid = true;
   const DecoderOptions options = ChosenOptions(valid);
-  if (!valid || m_takes.size() < 2) return;
+  if (!valid) {
+    ShowLiveText(
+        "The takes cannot be merged while the threshold is not a number the decoder takes.");
+    return;
+  }
+  if (m_takes.size() < 2) return;
   std::vector<std::string> command =
       DecoderCommand(JoinDirName(m_host.program_dir, "brindlex"), options);
   command.pop_back();  // the takes follow
@@ -161,7 +190,7 @@ void MainWindow::MergeTakes() {
     ShowLiveText("The takes cannot be merged: " + error);
     return;
   }
-  ShowLiveText(QString("Merging %1 takes...").arg(m_takes.size()));
+  ShowLiveDisks();
 }
 
 bool MainWindow::DecodeAgain(const std::vector<std::string>& command) {

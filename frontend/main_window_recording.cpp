@@ -164,12 +164,7 @@ bool MainWindow::SaveRecording() {
       m_soundFiles->SelectName(QFileInfo(file).fileName());
     }
     ListImages();
-    if (m_recordingTake) {
-      // A take of a tape already recorded: merged with the takes before it.
-      m_recordingTake = false;
-      m_takes << file;
-      QTimer::singleShot(0, this, &MainWindow::MergeTakes);
-    }
+    if (m_recordingTake) TakeRecorded(file);
     if (lost > 0) {
       ErrorDialog(this, "The disk did not keep up with the recording: " +
                             Clock(static_cast<double>(lost) / wavedevice::kRecordingRateHz) +

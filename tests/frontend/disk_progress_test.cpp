@@ -52,7 +52,71 @@ class DiskProgressTest : public QObject {
     QCOMPARE(failures.size(), 1);
     QCOMPARE(failures[0], "Disk 2: segment 2 failed at " +
                               DiskProgress::Clock(disks[1].failed_seconds) + " of the recording");
-    QVERIFY(DiskProgress::Line(disks[0]).endsWith("GAMES_1.D64 proved"));
+    // Each disk one line, the failure said once.
+    QCOMPARE(DiskProgress::Line(disks[0]),
+             "Disk 1, GAMES 1 at " + DiskProgress::Clock(disks[0].begun_seconds) +
+                 ": segment 1 read, segment 2 read, segment 3 read, GAMES_1.D64 proved");
+    QCOMPARE(DiskProgress::Line(disks[1]), failures[0]);
+  }
+
+  // With recovery the label comes only with the image's event, also for an
+  // image that failed.
+  void ARecoveredRunNamesAFailedImage() {
+    testing_support::TempDir dir;
+    Recording r;
+    r.damage.wrong_crc = {2};
+    Record("tape.wav", {d64::EmptyDisk("GAMES 1", "01"), d64::EmptyDisk("GAMES 2", "02")}, r);
+    const DiskProgress progress = Decode({"--events=-", "-I", "-A", "tape.wav"});
+    const std::vector<DiskState>& disks = progress.disks();
+    QCOMPARE(disks.size(), size_t{2});
+    QCOMPARE(disks[0].label, QString("GAMES 1"));
+    QCOMPARE(disks[1].end, DiskState::End::kFailed);
+    QVERIFY2(progress.Failures() ==
+                 QStringList({"Disk 2, GAMES 2 at " + DiskProgress::Clock(disks[1].begun_seconds) +
+                              ": segment 1 read, segment 2 read, segment 3 read, the image "
+                              "GAMES_2.D64 failed: " +
+                              disks[1].reason}),
+             qPrintable(progress.Failures().join('\n')));
+    QVERIFY(disks[1].reason.contains("CRC"));
+  }
+
+  // The line of a disk as the events come, from a stream written out.
+  void LinesAsTheEventsCome_data() {
+    QTest::addColumn<QByteArray>("events");
+    QTest::addColumn<QString>("line");
+    const QByteArray begun = R"({"event":"recording_begun"})"
+                             "\n"
+                             R"({"event":"disk_begun","disk":1,"label":null,"seconds":18.0})"
+                             "\n"
+                             R"({"event":"segment_read","disk":1,"segment":1})"
+                             "\n";
+    QTest::newRow("open") << begun + R"({"event":"repaired","disk":1,"segment":2})"
+                          << "Disk 1 at 0:18: segment 1 read, segment 2 repaired";
+    QTest::newRow("label known after the failure")
+        << begun +
+               R"({"event":"segment_failed","disk":1,"segment":2,"reason":"R","seconds":23.4})"
+               "\n"
+               R"({"event":"image_failed","disk":1,"image":"L.D64","label":"LETTERS","reason":"C"})"
+        << "Disk 1, LETTERS: segment 2 failed at 0:23 of the recording";
+    QTest::newRow("a segment event after the proof")
+        << begun + R"({"event":"image_proved","disk":1,"image":"A.D64","label":"A"})"
+                   "\n"
+                   R"({"event":"repaired","disk":1,"segment":1})"
+        << "Disk 1, A at 0:18: segment 1 read, A.D64 proved";
+    QTest::newRow("a later take")
+        << begun + R"({"event":"recording_begun"})"
+                   "\n"
+                   R"({"event":"disk_begun","disk":1,"label":null,"seconds":75})"
+                   "\n"
+                   R"({"event":"segment_failed","disk":1,"segment":3,"reason":"R","seconds":80})"
+        << "Disk 1: segment 3 failed at 1:20 of take 2";
+  }
+  void LinesAsTheEventsCome() {
+    QFETCH(QByteArray, events);
+    QFETCH(QString, line);
+    DiskProgress progress;
+    progress.FeedText(events + "\n");
+    QCOMPARE(DiskProgress::Line(progress.disks().back()), line);
   }
 
   void AFailureAfterTheDirectorySectorNamesTheDisk() {
@@ -77,9 +141,7 @@ class DiskProgressTest : public QObject {
         "me\":44100,\"seconds\":754.5}\nnot json\n{\"event\":\"image_failed\",\"disk\":1,"
         "\"image\":\"a.D64\",\"label\":\"X\",\"reason\":\"CRC\"}\n");
     QCOMPARE(progress.disks().size(), size_t{1});
-    QCOMPARE(
-        progress.Failures(),
-        QStringList({"Disk 1, X: the image a.D64 failed (begun at 12:34 of the recording): CRC"}));
+    QCOMPARE(progress.Failures(), QStringList({"Disk 1, X at 12:34: the image a.D64 failed: CRC"}));
     QVERIFY(!progress.Feed("[1,2]"));
   }
 };

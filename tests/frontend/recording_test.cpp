@@ -17,14 +17,13 @@
 #include <QSettings>
 #include <QTest>
 #include <csignal>
-#include <set>
 
 #include "frontend/file_list_box.h"
 #include "frontend/level_meter.h"
+#include "tests/frontend/record_again.h"
 #include "tests/frontend/sound_input.h"
 #include "tests/frontend/window_fixture.h"
 #include "tests/support/program.h"
-#include "tests/support/tape_recording.h"
 #include "tests/support/temp_dir.h"
 #include "tools/d64/d64.h"
 #include "wave/wave.h"
@@ -59,64 +58,7 @@ class RecordingTest : public QObject {
   // with a second play merges the takes.
   void AFailedDiskIsShownWhileRecording() {
     Window w;
-    std::filesystem::create_directories(w.program_dir);
-    std::filesystem::create_symlink(BRINDLEX_PROGRAM,
-                                    std::filesystem::path(w.program_dir) / "brindlex");
-    testing_support::Recording damaged;
-    // Four bits wrong in one segment: more than recovery can repair.
-    damaged.damage.flips = {{2, 2, 100, 3}, {2, 2, 300, 5}, {2, 2, 700, 1}, {2, 2, 900, 6}};
-    // Disks of different sizes: the takes know a disk by its first header.
-    std::vector<testing_support::Image> disks{d64::EmptyDisk("GAMES 1", "01"),
-                                              d64::EmptyDisk("GAMES 2", "02")};
-    d64::AddFile(disks[1], "GAME", std::vector<uint8_t>(5000, 0x5a));
-    testing_support::Record((w.dir.path() / "tape.raw.wav").string(), disks, damaged);
-    const std::vector<uint8_t> tape = Data(w.dir.path() / "tape.raw.wav");
-    std::vector<uint8_t> fed = tape;
-    fed.resize(tape.size() + 44100 * 2 * 600, 0);  // then silence, longer than the test
-    w.Feed(fed);
-    w.RecordUntil("take1.wav", 1000);
-    auto* disks_shown = w.Find<QLabel>("liveDisks");
-    // The second disk's failure, said where it happened; the tape goes on.
-    const QRegularExpression failure(
-        "\\nDisk 2(, GAMES 2)?: segment [23] failed at 0:[0-9]{2} of the recording");
-    QTRY_VERIFY2_WITH_TIMEOUT(failure.match(disks_shown->text()).hasMatch(),
-                              qPrintable(disks_shown->text()), 60000);
-    QCOMPARE(w.device.Mode(), wm::kRecording);
-    QVERIFY2(disks_shown->text().startsWith("Disk 1, GAMES 1 at 0:01: segment 1 read segment 2 "
-                                            "read segment 3 read, GAMES_1"),
-             qPrintable(disks_shown->text()));
-    QTRY_VERIFY_WITH_TIMEOUT(w.device.Frames() >= tape.size() / 2, kWaitMs);
-    w.Call("StopClicked");
-    auto* again = w.Find<QPushButton>("recordAgain");
-    QTRY_VERIFY2_WITH_TIMEOUT(again->isVisible(), qPrintable(disks_shown->text()), kWaitMs);
-    QVERIFY2(disks_shown->text().contains("Not every disk was proved.\nTo read it from another "
-                                          "play of the tape, rewind the tape to before 0:"),
-             qPrintable(disks_shown->text()));
-
-    // A second play, good where the first failed: every disk proved, each once.
-    testing_support::Record((w.dir.path() / "tape.raw.wav").string(), disks, {});
-    std::vector<uint8_t> good = Data(w.dir.path() / "tape.raw.wav");
-    std::filesystem::remove(w.dir.path() / "tape.raw.wav");
-    good.resize(good.size() + 44100 * 2 * 600, 0);
-    w.Feed(good);
-    // The tape rewound: the input begins again at its start.
-    w.device.Close();
-    QVERIFY(w.device.Open());
-    again->click();
-    QCOMPARE(w.device.Mode(), wm::kRecording);
-    QCOMPARE(w.Find<QLineEdit>("soundName")->text(), QString("take1-take2.wav"));
-    QTRY_VERIFY_WITH_TIMEOUT(w.device.Frames() >= good.size() / 2 - 44100 * 600, kWaitMs);
-    w.Call("StopClicked");
-    QTRY_VERIFY2_WITH_TIMEOUT(disks_shown->text().endsWith("Every disk was proved."),
-                              qPrintable(disks_shown->text()), kWaitMs);
-    QVERIFY(!again->isVisible());
-    std::set<std::filesystem::path> images;
-    for (const auto& entry : std::filesystem::directory_iterator(w.dir.path())) {
-      if (entry.path().extension() == ".D64") images.insert(entry.path());
-    }
-    QCOMPARE(images.size(), disks.size());
-    QVERIFY(testing_support::ReadBytes(*images.begin()) == disks[0]);
-    QVERIFY(testing_support::ReadBytes(*images.rbegin()) == disks[1]);
+    frontend_testing::RecordAgainAfterAFailedDisk(w, BRINDLEX_PROGRAM);
   }
 
   void init() { qputenv("SDL_DISKAUDIODELAY", "1"); }

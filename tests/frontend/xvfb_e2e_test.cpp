@@ -1,7 +1,8 @@
 // The whole way under an X server, in one run of the window: a tape
 // recorded through SDL's disk driver, "Extract D64s" starting the real
 // decoder in a terminal, the image listed by itself and its directory
-// shown; then a second tape recorded and extracted the same way.
+// shown; then a second tape recorded and extracted the same way. And a
+// damaged tape: the failed disk shown while recording, and Record again.
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include "frontend/directory_window.h"
 #include "frontend/main_window.h"
 #include "frontend/program_starter.h"
+#include "tests/frontend/record_again.h"
 #include "tests/frontend/sound_input.h"
 #include "tests/support/temp_dir.h"
 #include "tools/d64/d64.h"
@@ -103,6 +105,11 @@ class XvfbTest : public QObject {
       }
       main.Directory()->close();
     }
+  }
+
+  void ADamagedTapeAndRecordAgain() {
+    frontend_testing::Window w;
+    frontend_testing::RecordAgainAfterAFailedDisk(w, BRINDLEX_PROGRAM);
   }
 };
 
