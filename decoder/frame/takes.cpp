@@ -1,6 +1,7 @@
 // Takes merged (-M): the recordings are plays of one tape, decoded in turn. A
-// disk is known in every take by its first header; one proved in an earlier
-// take is read again but not kept, and the run's result is the merged one.
+// disk is known in every take by its first header and its place on the tape;
+// one proved in an earlier take is read again but not kept, and the run's
+// result is the merged one.
 #include <algorithm>
 
 #include "decoder/frame/frame.h"
@@ -11,11 +12,62 @@ namespace {
 
 constexpr char kScratchImage[] = "take9876.d64";
 
-Decoder::TakenDisk* Find(Decoder& d, const std::array<uint8_t, 32>& header, bool proved) {
-  for (Decoder::TakenDisk& disk : d.TakenDisks) {
-    if (disk.Header == header && (disk.ProvedIn != 0) == proved) return &disk;
+using TakenDisks = std::vector<Decoder::TakenDisk>;
+
+Decoder::TakenDisk* WithId(TakenDisks& disks, int id) {
+  for (Decoder::TakenDisk& disk : disks) {
+    if (disk.Id == id) return &disk;
   }
   return nullptr;
+}
+
+Decoder::TakenDisk* Current(Decoder& d) {
+  return WithId(d.TakenDisks, d.run.CurrentDisk);
+}
+
+// The disk on the tape that this take has just met, by its first header: the
+// first after the place the take has come to that it has not met yet. Two
+// disks can begin alike (two blank disks, a disk sent twice), so the place
+// tells them apart. A disk found nowhere is put in at the take's place.
+TakenDisks::iterator PlaceOnTape(Decoder& d, const std::array<uint8_t, 32>& header) {
+  TakenDisks& disks = d.TakenDisks;
+  RunState& run = d.run;
+  const auto place = disks.begin() + static_cast<std::ptrdiff_t>(run.TapePlace);
+  const auto unmet = [&](const Decoder::TakenDisk& disk) {
+    return disk.Header == header && disk.MetIn != d.Take;
+  };
+  auto found = disks.end();
+  // A take can start later on the tape, played again for a disk that
+  // failed: its start is placed at a disk of that header no take has proved.
+  if (run.TapePlace == 0) {
+    found = std::find_if(disks.begin(), disks.end(), [&](const Decoder::TakenDisk& disk) {
+      return unmet(disk) && disk.ProvedIn == 0;
+    });
+    if (found != disks.end() && std::find_if(disks.begin(), found, unmet) != found) {
+      run.StartPlacedAt = found->Id;
+    }
+  }
+  if (found == disks.end()) found = std::find_if(place, disks.end(), unmet);
+  // Nothing of that header ahead: the take began at an earlier disk of it
+  // after all, and this is the disk its start was placed at.
+  if (found == disks.end() && run.StartPlacedAt >= 0) {
+    Decoder::TakenDisk* start = WithId(disks, run.StartPlacedAt);
+    run.StartPlacedAt = -1;
+    if (start != nullptr && start->Header == header && start->ProvedIn == 0) {
+      found = disks.begin() + (start - disks.data());
+    } else {
+      found = std::find_if(disks.begin(), place, unmet);
+    }
+  }
+  if (found == disks.end()) {
+    Decoder::TakenDisk disk;
+    disk.Header = header;
+    disk.Id = static_cast<int>(disks.size());
+    found = disks.insert(place, disk);
+  }
+  found->MetIn = d.Take;
+  run.TapePlace = static_cast<size_t>(found - disks.begin()) + 1;
+  return found;
 }
 
 // Which take gave which segment of the disk just proved, and what was
@@ -54,7 +106,7 @@ void NoteRepair(Decoder& d, size_t segment, std::string_view how) {
 void ImageFailedEvent(Decoder& d, const std::string& image, std::string_view reason) {
   if (!d.settings.MergeTakes) {
     events::ImageFailed(d.events, image, reason);
-  } else if (Decoder::TakenDisk* disk = Find(d, d.run.CurrentHeader, false)) {
+  } else if (Decoder::TakenDisk* disk = Current(d)) {
     disk->Failed = Decoder::TakenDisk::Failure{image, std::string(reason), d.events.disk, d.Take};
   }
 }
@@ -82,14 +134,14 @@ bool ProvedInEarlierTake(Decoder& d, const std::array<uint8_t, 32>& header) {
   // Muted from here to the next disk's first header: a disk read again that
   // failed leaves later blocks, out of sequence now and no news either.
   d.events.muted = false;
-  if (const Decoder::TakenDisk* disk = Find(d, header, true); disk && disk->ProvedIn < d.Take) {
-    ReportLine(d, "Proved from take " + NumberText(disk->ProvedIn) + "; read again, not kept");
+  const Decoder::TakenDisk& disk = *PlaceOnTape(d, header);
+  d.run.CurrentDisk = disk.Id;
+  if (disk.ProvedIn != 0 && disk.ProvedIn < d.Take) {
+    ReportLine(d, "Proved from take " + NumberText(disk.ProvedIn) + "; read again, not kept");
     d.run.ImageIsScratch = true;
     d.events.muted = true;
     return true;
   }
-  if (Find(d, header, false) == nullptr) d.TakenDisks.push_back({header, 0, {}, {}, {}});
-  d.run.CurrentHeader = header;
   return false;
 }
 
@@ -115,7 +167,7 @@ void DiskChecked(Decoder& d, bool proved) {
     return;
   }
   if (!proved) return;
-  if (Decoder::TakenDisk* disk = Find(d, run.CurrentHeader, false)) {
+  if (Decoder::TakenDisk* disk = Current(d); disk && disk->ProvedIn == 0) {
     disk->ProvedIn = d.Take;
     disk->Image = d.settings.ImageName;
     disk->Account = Account(d);
