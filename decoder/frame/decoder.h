@@ -71,6 +71,10 @@ struct RunState {
   // -M: the disk this take's start was placed at, past an earlier one of the
   // same header, until a later disk of the take says which it was.
   int StartPlacedAt = -1;
+  // -M: the last disk this take met (-1 for none yet), and whether a block
+  // since then could not be read.
+  int LastMet = -1;
+  bool UnreadSinceLastMet = false;
   // -M: where the current disk's segments came from when another take gave
   // them ("from take 1", "combined from takes 1 and 2"); empty for this take.
   std::array<std::string, 3> SegmentSources;
@@ -172,6 +176,16 @@ struct Decoder {
     std::optional<Failure> Failed;
   };
   std::vector<TakenDisk> TakenDisks;
+  // -M: a stretch of tape a take read from one disk to the next, by their
+  // Ids (-1 for the take's start, kTapeEnd for its end), and whether a block
+  // in it could not be read there: a disk may have been lost in it.
+  struct TapeStep {
+    int From = -1;
+    int To = -1;
+    bool Unread = false;
+  };
+  static constexpr int kTapeEnd = -2;
+  std::vector<TapeStep> TapeSteps;
   int Take = 0;  // the take being decoded, from 1
 };
 

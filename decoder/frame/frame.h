@@ -97,6 +97,10 @@ void DiskChecked(Decoder& d, bool proved);
 // A disk proved before failed in this take: the image kept stands, so the
 // failure is no decoding error; its file is removed and the next disk sought.
 void ProvedDiskFailed(Decoder& d);
+// The take has come to the disk with this Id on the tape, or to its end
+// (kTapeEnd): the stretch since the last disk it met is noted, with whether
+// a block in it could not be read.
+void StepTo(Decoder& d, int id);
 // A repair made on the current disk's segment (from 0): its event, and what
 // the merged log tells of the disk.
 void NoteRepair(Decoder& d, size_t segment, std::string_view how);
@@ -108,7 +112,9 @@ void ImageFailedEvent(Decoder& d, const std::string& image, std::string_view rea
 // repaired, or that no take proved it), and the image events of the disks
 // no take proved.
 void EndMergedRun(Decoder& d);
-// The merged result: every disk met in any take was proved in one of them.
+// The merged result: every disk met in any take was proved in one of them,
+// and every block a take could not read lay where another take read the tape
+// cleanly from disk to disk.
 int MergedVerdict(const Decoder& d);
 
 // ---- A disk given up ------------------------------------------------------

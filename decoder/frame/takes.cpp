@@ -48,15 +48,19 @@ TakenDisks::iterator PlaceOnTape(Decoder& d, const std::array<uint8_t, 32>& head
     }
   }
   if (found == disks.end()) found = std::find_if(place, disks.end(), unmet);
-  // Nothing of that header ahead: the take began at an earlier disk of it
-  // after all, and this is the disk its start was placed at.
-  if (found == disks.end() && run.StartPlacedAt >= 0) {
-    Decoder::TakenDisk* start = WithId(disks, run.StartPlacedAt);
-    run.StartPlacedAt = -1;
-    if (start != nullptr && start->Header == header && start->ProvedIn == 0) {
-      found = disks.begin() + (start - disks.data());
-    } else {
-      found = std::find_if(disks.begin(), place, unmet);
+  // The take's next disk has that header too, and none is ahead: the take
+  // began at an earlier disk of it after all, and this is the disk its start
+  // was placed at. The take's way along the tape is told again so.
+  if (found == disks.end() && run.StartPlacedAt >= 0 && run.LastMet == run.StartPlacedAt) {
+    const auto start =
+        std::find_if(disks.begin(), disks.end(),
+                     [&](const Decoder::TakenDisk& disk) { return disk.Id == run.StartPlacedAt; });
+    const auto began = std::find_if(disks.begin(), start, unmet);
+    if (start != disks.end() && began != start && !d.TapeSteps.empty()) {
+      began->MetIn = d.Take;
+      d.TapeSteps.back().To = began->Id;
+      run.LastMet = began->Id;
+      found = start;
     }
   }
   if (found == disks.end()) {
@@ -67,7 +71,55 @@ TakenDisks::iterator PlaceOnTape(Decoder& d, const std::array<uint8_t, 32>& head
   }
   found->MetIn = d.Take;
   run.TapePlace = static_cast<size_t>(found - disks.begin()) + 1;
+  StepTo(d, found->Id);
   return found;
+}
+
+// Where the disk with this Id stands on the tape, from 0; -1 for the start
+// of a take and the disks' count for its end.
+int TapeIndex(const Decoder& d, int id) {
+  if (id == Decoder::kTapeEnd) return static_cast<int>(d.TakenDisks.size());
+  for (size_t i = 0; i < d.TakenDisks.size(); ++i) {
+    if (d.TakenDisks[i].Id == id) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// Whether a take read the tape from the disk at index from straight to the
+// next one on the tape (or, past the last, to its end) without a block it
+// could not read.
+bool ReadCleanly(const Decoder& d, int from) {
+  const int last = static_cast<int>(d.TakenDisks.size()) - 1;
+  const int from_id = from < 0 ? -1 : d.TakenDisks[static_cast<size_t>(from)].Id;
+  const int to_id =
+      from >= last ? Decoder::kTapeEnd : d.TakenDisks[static_cast<size_t>(from) + 1].Id;
+  return std::any_of(d.TapeSteps.begin(), d.TapeSteps.end(), [&](const Decoder::TapeStep& step) {
+    return !step.Unread && step.From == from_id && step.To == to_id;
+  });
+}
+
+// Whether the stretch of tape where a take could not read a block was read
+// cleanly by the takes, from each disk on it to the next: then the block
+// was one of those disks'. From a take's start only the last step into the
+// disk it met can be known; to its end, the first step on.
+bool ReadElsewhere(const Decoder& d, const Decoder::TapeStep& gap) {
+  int from = TapeIndex(d, gap.From);
+  int to = TapeIndex(d, gap.To);
+  if (gap.From < 0 && gap.To == Decoder::kTapeEnd) return false;
+  if (gap.From < 0) from = to - 1;
+  if (gap.To == Decoder::kTapeEnd) to = from + 1;
+  for (int i = from; i < to; ++i) {
+    if (!ReadCleanly(d, i)) return false;
+  }
+  return from < to;
+}
+
+// "Disk 2", or the take's start or end, for the log.
+std::string TapePlaceText(const Decoder& d, int id, const char* none) {
+  for (size_t i = 0; i < d.TakenDisks.size(); ++i) {
+    if (d.TakenDisks[i].Id == id) return "disk " + NumberText(static_cast<int32_t>(i) + 1);
+  }
+  return none;
 }
 
 // Which take gave which segment of the disk just proved, and what was
@@ -97,6 +149,13 @@ std::string Account(const Decoder& d) {
 
 }  // namespace
 
+void StepTo(Decoder& d, int id) {
+  RunState& run = d.run;
+  d.TapeSteps.push_back({run.LastMet, id, run.UnreadSinceLastMet});
+  run.LastMet = id;
+  run.UnreadSinceLastMet = false;
+}
+
 void NoteRepair(Decoder& d, size_t segment, std::string_view how) {
   while (how.starts_with(' ')) how.remove_prefix(1);
   events::Repaired(d.events, static_cast<int>(segment) + 1, how);
@@ -119,6 +178,17 @@ void EndMergedRun(Decoder& d) {
     LogLine(d, disk.ProvedIn == 0 ? number + ": proved in no take"
                                   : number + ", " + disk.Image + ": " + disk.Account);
   }
+  for (auto gap = d.TapeSteps.begin(); gap != d.TapeSteps.end(); ++gap) {
+    const auto same = [&](const Decoder::TapeStep& step) {
+      return step.Unread && step.From == gap->From && step.To == gap->To;
+    };
+    if (!gap->Unread || ReadElsewhere(d, *gap) || std::any_of(d.TapeSteps.begin(), gap, same)) {
+      continue;
+    }
+    LogLine(d, "A block between " + TapePlaceText(d, gap->From, "the start of a take") + " and " +
+                   TapePlaceText(d, gap->To, "the end of the take") +
+                   " was read in no take: a disk may be missing there");
+  }
   for (const Decoder::TakenDisk& disk : d.TakenDisks) {
     if (disk.ProvedIn != 0 || !disk.Failed) continue;
     events::Stream at = d.events;
@@ -136,7 +206,8 @@ bool ProvedInEarlierTake(Decoder& d, const std::array<uint8_t, 32>& header) {
   d.events.muted = false;
   const Decoder::TakenDisk& disk = *PlaceOnTape(d, header);
   d.run.CurrentDisk = disk.Id;
-  if (disk.ProvedIn != 0 && disk.ProvedIn < d.Take) {
+  // Proved in this take only where its start was first taken for this disk.
+  if (disk.ProvedIn != 0) {
     ReportLine(d, "Proved from take " + NumberText(disk.ProvedIn) + "; read again, not kept");
     d.run.ImageIsScratch = true;
     d.events.muted = true;
@@ -183,8 +254,12 @@ void ProvedDiskFailed(Decoder& d) {
 }
 
 int MergedVerdict(const Decoder& d) {
-  const bool all = std::all_of(d.TakenDisks.begin(), d.TakenDisks.end(),
-                               [](const Decoder::TakenDisk& disk) { return disk.ProvedIn != 0; });
+  const bool all =
+      std::all_of(d.TakenDisks.begin(), d.TakenDisks.end(),
+                  [](const Decoder::TakenDisk& disk) { return disk.ProvedIn != 0; }) &&
+      std::all_of(d.TapeSteps.begin(), d.TapeSteps.end(), [&d](const Decoder::TapeStep& step) {
+        return !step.Unread || ReadElsewhere(d, step);
+      });
   return all && !d.TakenDisks.empty() ? kStatusProved : kStatusFailed;
 }
 

@@ -147,6 +147,38 @@ TEST_F(TakesTest, DisksThatBeginAlikeAreToldApartByTheirPlace) {
   }
 }
 
+// A disk whose first header no take could read is missing from the run,
+// and the run says so; where another take read that stretch of the tape
+// cleanly, the block was that take's disk.
+TEST_F(TakesTest, ABlockNoTakeReadFailsTheRun) {
+  Recording unreadable;
+  unreadable.damage.names = {{2, 1, "GARBAGE"}};
+  Record("unreadable.wav", disks_, unreadable);
+  unreadable.signal.speed = 1.02;
+  Record("unreadable_too.wav", disks_, unreadable);
+  Recording clean;
+  clean.signal.speed = 1.02;
+  Record("clean.wav", disks_, clean);
+  const std::string says =
+      "A block between disk 1 and disk 2 was read in no take: a disk may be missing there";
+  struct Case {
+    const char* second;
+    int status;
+  };
+  for (const Case& c : {Case{"unreadable_too.wav", 1}, Case{"clean.wav", 0}}) {
+    const ProgramResult r = Decode({"-M", "-I", "-L:takes.log", "unreadable.wav", c.second});
+    EXPECT_EQ(r.status, c.status) << c.second << "\n" << r.out;
+    const std::string log = testing_support::ReadText("takes.log");
+    const size_t said = log.find(says);
+    EXPECT_EQ(said != std::string::npos, c.status == 1) << c.second << "\n" << log;
+    EXPECT_EQ(said, log.rfind(says)) << "said once\n" << log;
+    if (c.status == 0) ExpectEveryDisk(c.second);
+    for (const auto& entry : fs::directory_iterator(".")) {
+      if (entry.path().extension() == ".D64") fs::remove(entry.path());
+    }
+  }
+}
+
 // Bits flipped in six bytes of a segment of disk 2, from byte first on: more
 // than the repair search finds alone.
 std::vector<tapesynth::BitFlip> Flips(int segment, size_t first) {
