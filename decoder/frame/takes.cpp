@@ -25,6 +25,20 @@ Decoder::TakenDisk* Current(Decoder& d) {
   return WithId(d.TakenDisks, d.run.CurrentDisk);
 }
 
+// A disk this take proved from a reading that was another disk's, which
+// began alike: the image is that disk's, so it goes, and the disk is sought
+// again.
+void ForgetProof(Decoder& d, Decoder::TakenDisk& disk) {
+  if (const std::optional<platform::FileId> id = platform::IdentifyFile(disk.Image)) {
+    std::erase(d.ImagesWritten, *id);
+  }
+  platform::DeleteFile(disk.Image);
+  ReportLine(d, "The take began a disk earlier: " + disk.Image + " held that disk and is removed");
+  disk.ProvedIn = 0;
+  disk.Image.clear();
+  disk.Account.clear();
+}
+
 // The disk on the tape that this take has just met, by its first header: the
 // first after the place the take has come to that it has not met yet. Two
 // disks can begin alike (two blank disks, a disk sent twice), so the place
@@ -60,6 +74,7 @@ TakenDisks::iterator PlaceOnTape(Decoder& d, const std::array<uint8_t, 32>& head
       began->MetIn = d.Take;
       d.TapeSteps.back().To = began->Id;
       run.LastMet = began->Id;
+      if (start->ProvedIn == d.Take) ForgetProof(d, *start);
       found = start;
     }
   }
@@ -206,7 +221,6 @@ bool ProvedInEarlierTake(Decoder& d, const std::array<uint8_t, 32>& header) {
   d.events.muted = false;
   const Decoder::TakenDisk& disk = *PlaceOnTape(d, header);
   d.run.CurrentDisk = disk.Id;
-  // Proved in this take only where its start was first taken for this disk.
   if (disk.ProvedIn != 0) {
     ReportLine(d, "Proved from take " + NumberText(disk.ProvedIn) + "; read again, not kept");
     d.run.ImageIsScratch = true;
