@@ -31,10 +31,10 @@ struct Brindlex {
   std::vector<takes::TakenDisk> taken;
 };
 
-// Where the disk stands among those met in the takes, from 1.
+// Where the disk stands on the tape among those the takes met, from 1.
 int DiskNumber(const Decoder& d) {
   for (size_t i = 0; i < d.TakenDisks.size(); ++i) {
-    if (d.TakenDisks[i].Header == d.run.CurrentHeader) return static_cast<int>(i) + 1;
+    if (d.TakenDisks[i].Id == d.run.CurrentDisk) return static_cast<int>(i) + 1;
   }
   return d.run.DisksBegun;
 }
@@ -46,10 +46,10 @@ bool RecoverMergedSegment(Brindlex& b) {
   recovery::RecoveryState& r = *b.l.recovery;
   const bool decoded = recovery::RecoverSegment(d, r, b.l.tape);
   if (!d.settings.MergeTakes || d.run.ImageIsScratch || d.run.StopRequested) return decoded;
-  takes::KeepReadings(b.taken, d.Take, d.run.CurrentHeader, recovery::DiskReadings(r));
+  takes::KeepReadings(b.taken, d.Take, d.run.CurrentDisk, recovery::DiskReadings(r));
   if (decoded || d.run.ErrorText != "Failed checksum in segment") return decoded;
-  return takes::ProveFromTakes(d, r, b.taken, d.Take, d.run.CurrentHeader, DiskNumber(d)) ||
-         takes::ReadFromOtherTake(d, r, b.taken, d.Take, d.run.CurrentHeader, b.l.tape.SegmentSize);
+  return takes::ProveFromTakes(d, r, b.taken, d.Take, d.run.CurrentDisk, DiskNumber(d)) ||
+         takes::ReadFromOtherTake(d, r, b.taken, d.Take, d.run.CurrentDisk, b.l.tape.SegmentSize);
 }
 
 Stages WireStages(Brindlex& b) {

@@ -63,7 +63,18 @@ struct RunState {
   // -M: the disk was proved from an earlier take; it is read into a file of
   // its own that is not kept.
   bool ImageIsScratch = false;
-  std::array<uint8_t, 32> CurrentHeader{};  // -M: the disk's first header
+  // -M: the current disk, by its Id among the disks the takes met (-1 for
+  // none), and where on the tape this take has come to: the place after the
+  // last disk it met, in the list of them in tape order.
+  int CurrentDisk = -1;
+  size_t TapePlace = 0;
+  // -M: the disk this take's start was placed at, past an earlier one of the
+  // same header, until a later disk of the take says which it was.
+  int StartPlacedAt = -1;
+  // -M: the last disk this take met (-1 for none yet), and whether a block
+  // since then could not be read.
+  int LastMet = -1;
+  bool UnreadSinceLastMet = false;
   // -M: where the current disk's segments came from when another take gave
   // them ("from take 1", "combined from takes 1 and 2"); empty for this take.
   std::array<std::string, 3> SegmentSources;
@@ -145,9 +156,12 @@ struct Decoder {
   // The images finished in this run, over all its recordings: the run never
   // replaces one of them without being told to.
   std::vector<platform::FileId> ImagesWritten;
-  // -M: every disk met in the takes so far, known by its first header.
+  // -M: every disk met in the takes so far, in tape order, each known by its
+  // first header and its place among the disks around it.
   struct TakenDisk {
     std::array<uint8_t, 32> Header{};
+    int Id = 0;           // in the order the takes met the disks, from 0
+    int MetIn = 0;        // the last take, from 1, that met it
     int ProvedIn = 0;     // the take, from 1, that proved it; 0 for none yet
     std::string Image;    // the image it was kept as
     std::string Account;  // which take gave which segment, what was repaired
@@ -162,6 +176,16 @@ struct Decoder {
     std::optional<Failure> Failed;
   };
   std::vector<TakenDisk> TakenDisks;
+  // -M: a stretch of tape a take read from one disk to the next, by their
+  // Ids (-1 for the take's start, kTapeEnd for its end), and whether a block
+  // in it could not be read there: a disk may have been lost in it.
+  struct TapeStep {
+    int From = -1;
+    int To = -1;
+    bool Unread = false;
+  };
+  static constexpr int kTapeEnd = -2;
+  std::vector<TapeStep> TapeSteps;
   int Take = 0;  // the take being decoded, from 1
 };
 

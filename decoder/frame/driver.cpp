@@ -84,6 +84,7 @@ Pass DecodeNextSegment(Decoder& d, const Stages& stages) {
   if (!stages.ReadHeader() || !stages.FindSync(SyncType::kData)) {
     ++run.BlockErrors;
     if (run.SegmentCounter == 0) {
+      run.UnreadSinceLastMet = true;
       events::BlockFailed(d.events, run.ErrorText);
     } else {
       events::SegmentFailed(d.events, run.SegmentCounter + 1, run.ErrorText);
@@ -331,6 +332,7 @@ int DecodeRun(Decoder& d, const Stages& stages, const std::vector<std::string>& 
       d.Take = static_cast<int>(i) + 1;
       d.events.take = s.MergeTakes ? d.Take : 0;
       worst = std::max(worst, DecodeRecording(d, stages, s.SoundFileNames[i], last));
+      if (s.MergeTakes) StepTo(d, Decoder::kTapeEnd);
     }
     // A take that failed a disk another one proved has not failed the run;
     // one that could not be read has.

@@ -85,8 +85,9 @@ int RunDecoder(Decoder& d, const Stages& stages, const std::vector<std::string>&
 
 // ---- Takes merged (-M) -----------------------------------------------------
 
-// A disk whose first header was just read: true when an earlier take proved
-// it already, and then its image goes into a file that is not kept.
+// A disk whose first header was just read, placed on the tape among the
+// disks the takes met: true when an earlier take proved it already, and then
+// its image goes into a file that is not kept.
 bool ProvedInEarlierTake(Decoder& d, const std::array<uint8_t, 32>& header);
 // Opens the file a disk proved before is read into; false with ErrorText.
 bool OpenScratchImage(Decoder& d);
@@ -96,6 +97,10 @@ void DiskChecked(Decoder& d, bool proved);
 // A disk proved before failed in this take: the image kept stands, so the
 // failure is no decoding error; its file is removed and the next disk sought.
 void ProvedDiskFailed(Decoder& d);
+// The take has come to the disk with this Id on the tape, or to its end
+// (kTapeEnd): the stretch since the last disk it met is noted, with whether
+// a block in it could not be read.
+void StepTo(Decoder& d, int id);
 // A repair made on the current disk's segment (from 0): its event, and what
 // the merged log tells of the disk.
 void NoteRepair(Decoder& d, size_t segment, std::string_view how);
@@ -103,11 +108,13 @@ void NoteRepair(Decoder& d, size_t segment, std::string_view how);
 // until the end of the run, since a later take may prove it.
 void ImageFailedEvent(Decoder& d, const std::string& image, std::string_view reason);
 // After the last take: the log's account of the takes (for each disk met,
-// in the order met, its image, which take gave which segment and what was
+// in tape order, its image, which take gave which segment and what was
 // repaired, or that no take proved it), and the image events of the disks
 // no take proved.
 void EndMergedRun(Decoder& d);
-// The merged result: every disk met in any take was proved in one of them.
+// The merged result: every disk met in any take was proved in one of them,
+// and every block a take could not read lay where another take read the tape
+// cleanly from disk to disk.
 int MergedVerdict(const Decoder& d);
 
 // ---- A disk given up ------------------------------------------------------

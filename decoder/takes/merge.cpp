@@ -11,9 +11,9 @@ namespace {
 // How far a dropout in one take may have moved its bits against another's.
 constexpr int kMostShift = 24;
 
-TakenDisk* Find(std::vector<TakenDisk>& disks, const DiskKey& key) {
+TakenDisk* Find(std::vector<TakenDisk>& disks, int id) {
   for (TakenDisk& disk : disks) {
-    if (disk.key == key) return &disk;
+    if (disk.id == id) return &disk;
   }
   return nullptr;
 }
@@ -43,11 +43,11 @@ recovery::SegmentRead CombineReadings(const std::vector<const recovery::SegmentR
 
 }  // namespace
 
-void KeepReadings(std::vector<TakenDisk>& disks, int take, const DiskKey& key,
+void KeepReadings(std::vector<TakenDisk>& disks, int take, int id,
                   std::vector<std::optional<recovery::TakenReading>> readings) {
-  TakenDisk* disk = Find(disks, key);
+  TakenDisk* disk = Find(disks, id);
   if (disk == nullptr) {
-    disks.push_back({key, {}});
+    disks.push_back({id, {}});
     disk = &disks.back();
   }
   if (take < 1) return;
@@ -55,13 +55,13 @@ void KeepReadings(std::vector<TakenDisk>& disks, int take, const DiskKey& key,
   disk->takes[static_cast<size_t>(take) - 1] = std::move(readings);
 }
 
-void ForgetDisk(std::vector<TakenDisk>& disks, const DiskKey& key) {
-  std::erase_if(disks, [&key](const TakenDisk& disk) { return disk.key == key; });
+void ForgetDisk(std::vector<TakenDisk>& disks, int id) {
+  std::erase_if(disks, [id](const TakenDisk& disk) { return disk.id == id; });
 }
 
 bool ReadFromOtherTake(Decoder& d, recovery::RecoveryState& r, std::vector<TakenDisk>& disks,
-                       int take, const DiskKey& key, int32_t size) {
-  TakenDisk* disk = Find(disks, key);
+                       int take, int id, int32_t size) {
+  TakenDisk* disk = Find(disks, id);
   const size_t segment = d.run.SegmentCounter;
   if (disk == nullptr) return false;
   for (size_t t = 0; t < disk->takes.size(); ++t) {
@@ -83,8 +83,8 @@ bool ReadFromOtherTake(Decoder& d, recovery::RecoveryState& r, std::vector<Taken
 }
 
 bool ProveFromTakes(Decoder& d, recovery::RecoveryState& r, std::vector<TakenDisk>& disks, int take,
-                    const DiskKey& key, int number) {
-  TakenDisk* disk = Find(disks, key);
+                    int id, int number) {
+  TakenDisk* disk = Find(disks, id);
   if (disk == nullptr || take < 1 || disk->takes.size() < static_cast<size_t>(take)) return false;
   const auto& own = disk->takes[static_cast<size_t>(take) - 1];
   std::vector<std::vector<bool>> clean(disk->takes.size());
@@ -129,7 +129,7 @@ bool ProveFromTakes(Decoder& d, recovery::RecoveryState& r, std::vector<TakenDis
   for (size_t s = 0; s < plan.size() && s < d.run.SegmentSources.size(); ++s) {
     d.run.SegmentSources[s] = SourceText(plan[s]);
   }
-  ForgetDisk(disks, key);
+  ForgetDisk(disks, id);
   return true;
 }
 

@@ -74,23 +74,25 @@ std::string PlanText(int disk, const std::vector<SegmentSource>& plan);
 
 // One disk's readings in each take that failed it so far, kept until the
 // disk is proved: readings[take - 1], empty for a take that did not read it.
+// The disk is known by the decoder's Id for it, since two disks can begin
+// with the same header.
 struct TakenDisk {
-  DiskKey key{};
+  int id = 0;
   std::vector<std::vector<std::optional<recovery::TakenReading>>> takes;
 };
 
-// This take's readings of the disk key names, in place of what it had.
-void KeepReadings(std::vector<TakenDisk>& disks, int take, const DiskKey& key,
+// This take's readings of the disk, in place of what it had.
+void KeepReadings(std::vector<TakenDisk>& disks, int take, int id,
                   std::vector<std::optional<recovery::TakenReading>> readings);
 // The disk is proved: its readings are no longer needed.
-void ForgetDisk(std::vector<TakenDisk>& disks, const DiskKey& key);
+void ForgetDisk(std::vector<TakenDisk>& disks, int id);
 
 // The segment just read, which failed in take before the disk's last: taken
 // from an earlier take that read it with its check byte holding (size
 // bytes, as this take's header says) and read on after it, so that
 // this take reads the rest of the disk. False when none did.
 bool ReadFromOtherTake(Decoder& d, recovery::RecoveryState& r, std::vector<TakenDisk>& disks,
-                       int take, const DiskKey& key, int32_t size);
+                       int take, int id, int32_t size);
 
 // The current disk, just failed in take, proved from the readings of every
 // take that holds it (PlanDisk: a segment from a take whose check byte held,
@@ -98,6 +100,6 @@ bool ReadFromOtherTake(Decoder& d, recovery::RecoveryState& r, std::vector<Taken
 // repair search). The log says where each segment came from, for the
 // number'th disk. True when its CRC proves the result.
 bool ProveFromTakes(Decoder& d, recovery::RecoveryState& r, std::vector<TakenDisk>& disks, int take,
-                    const DiskKey& key, int number);
+                    int id, int number);
 
 }  // namespace decoder::takes

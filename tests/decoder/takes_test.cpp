@@ -98,6 +98,99 @@ TEST_F(TakesTest, TwoTakesFailingDifferentDisksGiveEveryDisk) {
   EXPECT_FALSE(fs::exists("take9876.d64"));
 }
 
+// Two disks that begin alike (two blank disks, the same or with labels of
+// their own) are told apart by their place on the tape: the second, failed
+// in the first take, is read from a second take of the whole tape, whose
+// first disk may fail, or of its last part.
+TEST_F(TakesTest, DisksThatBeginAlikeAreToldApartByTheirPlace) {
+  const std::vector<uint8_t> blank = d64::EmptyDisk("BLANK", "01");
+  std::vector<uint8_t> programs = d64::TextDisk(9);
+  Label(programs, "PROGRAMS");
+  struct Case {
+    const char* what;
+    const char* second_label;
+    bool whole;        // the second take holds the whole tape, or its last two disks
+    int second_fails;  // the disk of the second take ruined, 0 for none
+  };
+  const Case cases[] = {
+      {"the whole tape again", "BLANK", true, 0},
+      {"the whole tape, failing its first disk", "BLANK", true, 1},
+      {"the tape from the failed disk on", "BLANK", false, 0},
+      {"labels of their own, the whole tape", "EMPTY", true, 0},
+      {"labels of their own, the whole tape failing its first disk", "EMPTY", true, 1},
+      {"labels of their own, from the failed disk on", "EMPTY", false, 0},
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> second_blank = d64::EmptyDisk(c.second_label, "01");
+    const std::vector<std::vector<uint8_t>> tape = {blank, second_blank, programs};
+    Record("first.wav", tape, Damaged(2, 8));
+    Recording second = Damaged(c.second_fails, 9);
+    if (c.second_fails == 0) second.damage.dropouts.clear();
+    second.signal.speed = 1.02;
+    Record("second.wav", c.whole ? tape : std::vector{second_blank, programs}, second);
+    const ProgramResult r = Decode({"-M", "-I", "-L:takes.log", "first.wav", "second.wav"});
+    EXPECT_EQ(r.status, 0) << c.what << "\n" << r.out;
+    const std::string second_name =
+        std::string(c.second_label) == "BLANK" ? "BLANK_2.D64" : "EMPTY.D64";
+    const std::pair<std::string, std::vector<uint8_t>> images[] = {
+        {"BLANK.D64", blank}, {second_name, second_blank}, {"PROGRAMS.D64", programs}};
+    for (const auto& [name, disk] : images) {
+      ASSERT_TRUE(fs::exists(name)) << c.what << ": " << name << "\n" << r.out;
+      EXPECT_EQ(ReadBytes(name), disk) << c.what << ": " << name;
+    }
+    size_t images_left = 0;
+    for (const auto& entry : fs::directory_iterator(".")) {
+      images_left += entry.path().extension() == ".D64" ? 1 : 0;
+    }
+    EXPECT_EQ(images_left, 3u) << c.what << ": one image a disk";
+    // The account numbers the disks in tape order.
+    const std::string log = testing_support::ReadText("takes.log");
+    const std::string account = log.substr(std::min(log.find("Takes merged:"), log.size()));
+    for (const std::string& line :
+         {std::string("Disk 1, BLANK.D64: every segment from take 1."),
+          "Disk 2, " + second_name + ": every segment from take 2.",
+          std::string("Disk 3, PROGRAMS.D64: every segment from take 1.")}) {
+      EXPECT_NE(account.find(line), std::string::npos) << c.what << ": " << line << "\n" << log;
+    }
+    EXPECT_EQ(account.find("Disk 4"), std::string::npos) << c.what << "\n" << log;
+    for (const auto& entry : fs::directory_iterator(".")) {
+      if (entry.path().extension() == ".D64") fs::remove(entry.path());
+    }
+  }
+}
+
+// A disk whose first header no take could read is missing from the run,
+// and the run says so; where another take read that stretch of the tape
+// cleanly, the block was that take's disk.
+TEST_F(TakesTest, ABlockNoTakeReadFailsTheRun) {
+  Recording unreadable;
+  unreadable.damage.names = {{2, 1, "GARBAGE"}};
+  Record("unreadable.wav", disks_, unreadable);
+  unreadable.signal.speed = 1.02;
+  Record("unreadable_too.wav", disks_, unreadable);
+  Recording clean;
+  clean.signal.speed = 1.02;
+  Record("clean.wav", disks_, clean);
+  const std::string says =
+      "A block between disk 1 and disk 2 was read in no take: a disk may be missing there";
+  struct Case {
+    const char* second;
+    int status;
+  };
+  for (const Case& c : {Case{"unreadable_too.wav", 1}, Case{"clean.wav", 0}}) {
+    const ProgramResult r = Decode({"-M", "-I", "-L:takes.log", "unreadable.wav", c.second});
+    EXPECT_EQ(r.status, c.status) << c.second << "\n" << r.out;
+    const std::string log = testing_support::ReadText("takes.log");
+    const size_t said = log.find(says);
+    EXPECT_EQ(said != std::string::npos, c.status == 1) << c.second << "\n" << log;
+    EXPECT_EQ(said, log.rfind(says)) << "said once\n" << log;
+    if (c.status == 0) ExpectEveryDisk(c.second);
+    for (const auto& entry : fs::directory_iterator(".")) {
+      if (entry.path().extension() == ".D64") fs::remove(entry.path());
+    }
+  }
+}
+
 // Bits flipped in six bytes of a segment of disk 2, from byte first on: more
 // than the repair search finds alone.
 std::vector<tapesynth::BitFlip> Flips(int segment, size_t first) {
