@@ -114,8 +114,14 @@ void MainWindow::ShowLiveDisks() {
   const auto first = std::find_if(disks.begin(), disks.end(), [](const DiskState& disk) {
     return disk.end != DiskState::End::kProved;
   });
-  const bool again = failed && first != disks.end() && !m_recordingTake;
-  if (again) {
+  // A run that failed offers another take even when its list shows no
+  // failed disk (a block that begins no disk, two disks that begin alike).
+  const bool again = m_liveStatus && *m_liveStatus == 1 && !m_recordingTake;  // 1: a disk failed
+  if (again && first == disks.end()) {
+    lines << QString(
+        "To read the failed disk from another play of the tape, rewind the tape to before it, "
+        "press Record again and play the tape.");
+  } else if (again) {
     // Said whole: the failed disks' lines may be scrolled out of sight.
     const auto unproved = std::count_if(disks.begin(), disks.end(), [](const DiskState& disk) {
       return disk.end != DiskState::End::kProved;

@@ -23,10 +23,10 @@ void RecordAgainAfterAFailedDisk(Window& w, const std::string& brindlex) {
   testing_support::Recording damaged;
   // Four bits wrong in one segment: more than recovery can repair.
   damaged.damage.flips = {{2, 2, 100, 3}, {2, 2, 300, 5}, {2, 2, 700, 1}, {2, 2, 900, 6}};
-  // Disks of different sizes: the takes know a disk by its first header.
+  // Two blank disks: they begin alike, and the takes tell them apart by
+  // their place on the tape.
   std::vector<testing_support::Image> disks{d64::EmptyDisk("GAMES 1", "01"),
                                             d64::EmptyDisk("GAMES 2", "02")};
-  d64::AddFile(disks[1], "GAME", std::vector<uint8_t>(5000, 0x5a));
   testing_support::Record((w.dir.path() / "tape.raw.wav").string(), disks, damaged);
   const std::vector<uint8_t> tape = Data(w.dir.path() / "tape.raw.wav");
   std::vector<uint8_t> fed = tape;
