@@ -13,19 +13,10 @@
 
 namespace {
 
+using testing_support::EventLines;
 using testing_support::ProgramResult;
 using testing_support::Record;
 using testing_support::Recording;
-
-// The events a run wrote to standard error, one a line.
-std::vector<std::string> Events(const ProgramResult& r) {
-  std::vector<std::string> events;
-  std::istringstream lines(r.err);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.starts_with("{")) events.push_back(line);
-  }
-  return events;
-}
 
 bool Has(const std::vector<std::string>& events, const std::string& event) {
   return std::find(events.begin(), events.end(), event) != events.end();
@@ -49,7 +40,7 @@ class EventsTest : public testing_support::ProgramTest {
     all.insert(all.end(), args.begin(), args.end());
     const ProgramResult r = Decode(all);
     EXPECT_EQ(r.status, status) << r.out << r.err;
-    return Events(r);
+    return EventLines(r);
   }
 
   const std::vector<uint8_t> disk_ = DataDisk("GAMES \"2\"");

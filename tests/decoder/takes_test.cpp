@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 
 #include "tests/support/program.h"
 #include "tests/support/program_test.h"
@@ -16,6 +15,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::EventLines;
 using testing_support::ProgramResult;
 using testing_support::ReadBytes;
 using testing_support::Record;
@@ -268,16 +268,6 @@ TEST_F(TakesTest, ADiskFailingInEveryTakeIsRebuiltFromTheirPieces) {
   }
 }
 
-// The events of a run, one a line, from standard error.
-std::vector<std::string> Events(const ProgramResult& r) {
-  std::vector<std::string> events;
-  std::istringstream lines(r.err);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.starts_with("{")) events.push_back(line);
-  }
-  return events;
-}
-
 size_t Count(const std::vector<std::string>& events, const std::string& part) {
   return static_cast<size_t>(std::count_if(events.begin(), events.end(), [&](const std::string& e) {
     return e.find(part) != std::string::npos;
@@ -323,7 +313,7 @@ TEST_F(TakesTest, MergedEventsTellEachDiskOnce) {
     Record("second.wav", disks_, c.second);
     const ProgramResult r = Decode({"--events=-", "-M", "-I", "first.wav", "second.wav"});
     EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.out;
-    const std::vector<std::string> events = Events(r);
+    const std::vector<std::string> events = EventLines(r);
     std::vector<std::string> images;
     for (const std::string& e : events) {
       if (e.starts_with(R"({"event":"image_)")) images.push_back(e.substr(9));

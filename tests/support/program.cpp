@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <sstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -144,6 +145,15 @@ std::string WithoutCarriageReturns(const std::string& text) {
     if (c != '\r') out += c;
   }
   return out;
+}
+
+std::vector<std::string> EventLines(const ProgramResult& r) {
+  std::vector<std::string> events;
+  std::istringstream lines(r.err);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("{")) events.push_back(line);
+  }
+  return events;
 }
 
 }  // namespace testing_support

@@ -47,4 +47,7 @@ ProgramResult RunProgram(const std::string& path, const std::vector<std::string>
 // The text without carriage returns: a log's lines as standard output has them.
 std::string WithoutCarriageReturns(const std::string& text);
 
+// The decoder's events on standard error, one JSON object a line.
+std::vector<std::string> EventLines(const ProgramResult& r);
+
 }  // namespace testing_support
