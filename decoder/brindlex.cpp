@@ -34,9 +34,9 @@ struct Brindlex {
 // Where the disk stands on the tape among those the takes met, from 1.
 int DiskNumber(const Decoder& d) {
   for (size_t i = 0; i < d.TakenDisks.size(); ++i) {
-    if (d.TakenDisks[i].Id == d.run.CurrentDisk) return static_cast<int>(i) + 1;
+    if (d.TakenDisks[i].Id == d.Run.CurrentDisk) return static_cast<int>(i) + 1;
   }
-  return d.run.DisksBegun;
+  return d.Run.DisksBegun;
 }
 
 // With -M a segment read is kept beside the other takes' readings of the
@@ -45,11 +45,11 @@ bool RecoverMergedSegment(Brindlex& b) {
   Decoder& d = b.d;
   recovery::RecoveryState& r = *b.l.recovery;
   const bool decoded = recovery::RecoverSegment(d, r, b.l.tape);
-  if (!d.settings.MergeTakes || d.run.ImageIsScratch || d.run.StopRequested) return decoded;
-  takes::KeepReadings(b.taken, d.Take, d.run.CurrentDisk, recovery::DiskReadings(r));
-  if (decoded || d.run.ErrorText != "Failed checksum in segment") return decoded;
-  return takes::ProveFromTakes(d, r, b.taken, d.Take, d.run.CurrentDisk, DiskNumber(d)) ||
-         takes::ReadFromOtherTake(d, r, b.taken, d.Take, d.run.CurrentDisk, b.l.tape.SegmentSize);
+  if (!d.Settings.MergeTakes || d.Run.ImageIsScratch || d.Run.StopRequested) return decoded;
+  takes::KeepReadings(b.taken, d.Take, d.Run.CurrentDisk, recovery::DiskReadings(r));
+  if (decoded || d.Run.ErrorText != "Failed checksum in segment") return decoded;
+  return takes::ProveFromTakes(d, r, b.taken, d.Take, d.Run.CurrentDisk, DiskNumber(d)) ||
+         takes::ReadFromOtherTake(d, r, b.taken, d.Take, d.Run.CurrentDisk, b.l.tape.SegmentSize);
 }
 
 Stages WireStages(Brindlex& b) {
@@ -59,14 +59,14 @@ Stages WireStages(Brindlex& b) {
   s.StartRecording = [&l] { l = Learnt{}; };
   s.CheckSoundFormat = [&d, &l](const std::string& name) {
     l.rate_hz = CheckSoundFormat(d, name);
-    d.events.rate_hz = l.rate_hz;
+    d.Events.rate_hz = l.rate_hz;
     return l.rate_hz;
   };
   s.AssessSound = [&d, &l] { l.assessment = AssessSound(d); };
   // With -A the bits come from recovery's source instead of the detector.
   s.DeriveThresholds = [&d, &l] {
     StartDetector(l.detector, l.assessment);
-    if (d.settings.Recover) l.recovery = recovery::StartRecovery(d, l.rate_hz, l.assessment);
+    if (d.Settings.Recover) l.recovery = recovery::StartRecovery(d, l.rate_hz, l.assessment);
   };
   s.FindSync = [&d, &l](SyncType type) {
     return l.recovery ? recovery::RecoverSync(d, *l.recovery, type) : FindSync(d, l.detector, type);

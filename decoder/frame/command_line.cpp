@@ -113,9 +113,9 @@ std::vector<std::string> Usage(const std::string& program) {
 }  // namespace
 
 CommandLine ParseCommandLine(Decoder& d, const std::vector<std::string>& args) {
-  Settings& s = d.settings;
+  Settings& s = d.Settings;
   s.ProgramName = SplitFileName(args.empty() ? std::string() : args[0]).name;
-  d.host.screen.ClrScr();
+  d.Host.screen.ClrScr();
   const std::vector<std::string> parameters(args.begin() + (args.empty() ? 0 : 1), args.end());
   for (const std::string& parameter : parameters) {
     if (OptionKey(parameter) == "!INFO") return CommandLine::kShowInfo;
@@ -172,10 +172,10 @@ void ChooseRecording(Settings& s, const std::string& name) {
 }
 
 void ShowUsage(Decoder& d) {
-  for (const std::string& line : Usage(d.settings.ProgramName)) ConsoleLine(d, line);
-  ConsoleLine(d, d.settings.ProgramName + " --help lists every option.");
+  for (const std::string& line : Usage(d.Settings.ProgramName)) ConsoleLine(d, line);
+  ConsoleLine(d, d.Settings.ProgramName + " --help lists every option.");
   // Only where somebody reads the screen: in a pipe the wait would be unseen.
-  if (d.host.interactive) WaitForKey(d);
+  if (d.Host.interactive) WaitForKey(d);
 }
 
 std::optional<std::string> HelpOrVersion(const std::vector<std::string>& args) {

@@ -143,15 +143,15 @@ struct SampleFormat {
 };
 
 struct Decoder {
-  explicit Decoder(platform::Host& h) : host(h) {}
+  explicit Decoder(platform::Host& h) : Host(h) {}
 
-  platform::Host& host;
-  Settings settings;
-  RunState run;
-  Reader reader;
-  Output out;
-  SampleFormat format;
-  events::Stream events;
+  platform::Host& Host;
+  decoder::Settings Settings;
+  RunState Run;
+  decoder::Reader Reader;
+  Output Out;
+  SampleFormat Format;
+  events::Stream Events;
   uint16_t RememberedTick = 0;  // the timer's
   // The images finished in this run, over all its recordings: the run never
   // replaces one of them without being told to.

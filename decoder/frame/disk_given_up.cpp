@@ -5,24 +5,24 @@
 namespace decoder {
 
 void CloseImage(Decoder& d) {
-  if (d.run.ImageFileOpen) d.run.ImageFile.Close();
-  d.run.ImageFileOpen = false;
+  if (d.Run.ImageFileOpen) d.Run.ImageFile.Close();
+  d.Run.ImageFileOpen = false;
 }
 
 void RemoveTemporaryImage(Decoder& d) {
-  if (!d.run.ImageFileOpen || !d.run.ImageIsTemporary) return;
+  if (!d.Run.ImageFileOpen || !d.Run.ImageIsTemporary) return;
   CloseImage(d);
-  d.run.ImageIsTemporary = false;
-  platform::DeleteFile(d.settings.ImageName);
+  d.Run.ImageIsTemporary = false;
+  platform::DeleteFile(d.Settings.ImageName);
 }
 
 void GiveUpDisk(Decoder& d, std::string_view why) {
-  RunState& run = d.run;
+  RunState& run = d.Run;
   // As a segment that fails to decode is reported.
   const std::string line = "Decoding error: " + std::string(why);
-  events::SegmentFailed(d.events, run.SegmentCounter + 1, line);
+  events::SegmentFailed(d.Events, run.SegmentCounter + 1, line);
   ReportLine(d, line);
-  const bool going_on = !run.StopRequested && !d.reader.SoundEnded;
+  const bool going_on = !run.StopRequested && !d.Reader.SoundEnded;
   if (going_on) ReportLine(d, "Skipping to the next disk image");
   ReportLine(d, "");
   RemoveTemporaryImage(d);

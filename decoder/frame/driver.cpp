@@ -26,7 +26,7 @@ std::string RecordingTitle(const Settings& s) {
 }
 
 void ReportSettings(Decoder& d) {
-  const Settings& s = d.settings;
+  const Settings& s = d.Settings;
   // "treshold" is the old program's spelling: logs and the scripts that read
   // them expect it as it stands.
   ReportLine(d, "Using volume treshold: " + NumberText(s.VolumeThreshold));
@@ -43,19 +43,19 @@ void ReportSettings(Decoder& d) {
                     : "Using short (DOS) filenames (use the -95 option for long WIN95 names)");
   if (s.NameFromLabel) ReportLine(d, "Naming D64 images using disk names");
   if (s.OverwriteImages) ReportLine(d, "Overwriting existing D64 files");
-  if (d.out.LogOpen) ReportLine(d, "Output recorded to log: " + s.LogName);
+  if (d.Out.LogOpen) ReportLine(d, "Output recorded to log: " + s.LogName);
 }
 
 // The reader serves one file at a time: the sound file is closed while the
 // finished image is read back, then reopened where decoding left it.
 // Returns false when the sound file cannot be opened again.
 bool CheckFinishedImage(Decoder& d, const Stages& stages) {
-  Reader& r = d.reader;
+  Reader& r = d.Reader;
   const ReaderMark resume_at = Mark(r);
   const std::optional<SampleConversion> conversion = r.Conversion;
   CloseReader(r);
-  if (stages.CheckImageCrc(d.run.OriginalCrc)) ++d.run.DisksProved;
-  if (!OpenReader(r, d.settings.SoundFileName)) return false;
+  if (stages.CheckImageCrc(d.Run.OriginalCrc)) ++d.Run.DisksProved;
+  if (!OpenReader(r, d.Settings.SoundFileName)) return false;
   if (conversion) ConvertSamples(r, *conversion);
   Return(r, resume_at);
   return true;
@@ -65,7 +65,7 @@ enum class Pass : uint8_t { kGoOn, kEndProgram };
 
 // One pass: the next segment of a disk, from its sync mark to its expansion.
 Pass DecodeNextSegment(Decoder& d, const Stages& stages) {
-  RunState& run = d.run;
+  RunState& run = d.Run;
   if (run.SegmentCounter == 0) {
     ReportLine(d, "Seeking for disk image file...");
     run.ImageByteCount = 0;
@@ -80,19 +80,19 @@ Pass DecodeNextSegment(Decoder& d, const Stages& stages) {
   // From here on a block of the tape has been found: a failure is a disk
   // that was not extracted.
   run.SyncSeen = false;
-  events::BlockFound(d.events, run.SamplePosition);
+  events::BlockFound(d.Events, run.SamplePosition);
   if (!stages.ReadHeader() || !stages.FindSync(SyncType::kData)) {
     ++run.BlockErrors;
     if (run.SegmentCounter == 0) {
       run.UnreadSinceLastMet = true;
-      events::BlockFailed(d.events, run.ErrorText);
+      events::BlockFailed(d.Events, run.ErrorText);
     } else {
-      events::SegmentFailed(d.events, run.SegmentCounter + 1, run.ErrorText);
+      events::SegmentFailed(d.Events, run.SegmentCounter + 1, run.ErrorText);
     }
     ReportLine(d, run.ErrorText);
     return Pass::kGoOn;
   }
-  if (d.settings.MergeTakes && run.SegmentCounter == 0) {
+  if (d.Settings.MergeTakes && run.SegmentCounter == 0) {
     // A disk read again after one proved from an earlier take failed.
     if (run.ImageIsScratch) RemoveTemporaryImage(d);
     ProvedInEarlierTake(d, stages.LastHeader());
@@ -103,10 +103,10 @@ Pass DecodeNextSegment(Decoder& d, const Stages& stages) {
       return Pass::kGoOn;
     }
     ++run.BlockErrors;
-    events::SegmentFailed(d.events, run.SegmentCounter + 1, "Decoding error: " + run.ErrorText);
+    events::SegmentFailed(d.Events, run.SegmentCounter + 1, "Decoding error: " + run.ErrorText);
     ReportLine(d, "Decoding error: " + run.ErrorText);
     run.SegmentCounter = 0;
-    if (!run.StopRequested && !d.reader.SoundEnded)
+    if (!run.StopRequested && !d.Reader.SoundEnded)
       ReportLine(d, "Skipping to the next disk image");
     ReportLine(d, "");
     return Pass::kGoOn;
@@ -114,12 +114,12 @@ Pass DecodeNextSegment(Decoder& d, const Stages& stages) {
   // "succesfully" is the old program's spelling, kept for the logs that are
   // read for this line.
   ReportLine(d, "Segment " + NumberText(run.SegmentCounter + 1) + " decoded succesfully.");
-  events::SegmentRead(d.events, run.SegmentCounter + 1);
+  events::SegmentRead(d.Events, run.SegmentCounter + 1);
   if (run.SegmentCounter == 0) {
     ++run.DisksBegun;
     if (!(run.ImageIsScratch ? OpenScratchImage(d) : stages.NameImageFile())) {
       run.StopRequested = true;
-      events::ImageFailed(d.events, d.settings.ImageName, run.ErrorText);
+      events::ImageFailed(d.Events, d.Settings.ImageName, run.ErrorText);
     }
   }
   if (run.StopRequested) {
@@ -134,10 +134,10 @@ Pass DecodeNextSegment(Decoder& d, const Stages& stages) {
       const uint16_t proved_before = run.DisksProved;
       const bool scratch = run.ImageIsScratch;
       if (!CheckFinishedImage(d, stages)) return Pass::kEndProgram;
-      if (!scratch) RememberImage(d, d.settings.ImageName);
-      if (d.settings.MergeTakes) DiskChecked(d, run.DisksProved > proved_before);
-      d.settings.ImageName.clear();
-      d.settings.DefaultImageName = "givename.d64";
+      if (!scratch) RememberImage(d, d.Settings.ImageName);
+      if (d.Settings.MergeTakes) DiskChecked(d, run.DisksProved > proved_before);
+      d.Settings.ImageName.clear();
+      d.Settings.DefaultImageName = "givename.d64";
       // The disk is done, with however many segments: the next pass seeks a
       // new one, whose first segment is then not out of sequence.
       run.SegmentCounter = kSegmentsPerDisk;
@@ -150,7 +150,7 @@ Pass DecodeNextSegment(Decoder& d, const Stages& stages) {
       break;
     case Expansion::kTooLong:
       run.ErrorText = "Decompression error";
-      events::ImageFailed(d.events, d.settings.ImageName, run.ErrorText);
+      events::ImageFailed(d.Events, d.Settings.ImageName, run.ErrorText);
       ReportLine(d, run.ErrorText);
       run.StopRequested = true;
       break;
@@ -160,12 +160,12 @@ Pass DecodeNextSegment(Decoder& d, const Stages& stages) {
 
 // Esc or Q typed while the decoder waits for the recording to go on.
 bool InterruptWhileWaiting(Decoder& d) {
-  platform::Keyboard& keyboard = d.host.keyboard;
+  platform::Keyboard& keyboard = d.Host.keyboard;
   while (keyboard.KeyPressed()) {
     const uint8_t key = keyboard.ReadKey();
     if (key == platform::key::kEsc || key == 'Q' || key == 'q') {
-      d.run.StopRequested = true;
-      d.run.ErrorText = "User interrupt";
+      d.Run.StopRequested = true;
+      d.Run.ErrorText = "User interrupt";
       return true;
     }
   }
@@ -175,34 +175,34 @@ bool InterruptWhileWaiting(Decoder& d) {
 // Only where somebody reads the screen does the run wait at its end: in a
 // pipe the question would go unseen, and nothing could answer it.
 void WaitForEnter(Decoder& d) {
-  if (d.host.interactive) ReadTextLine(d);
+  if (d.Host.interactive) ReadTextLine(d);
 }
 
 void EndOfRun(Decoder& d) {
   // An image left unfinished by a stop is not kept under the temporary name.
   RemoveTemporaryImage(d);
   CloseImage(d);
-  ReportLine(d, NumberText(d.run.DiskCount) + " Disk Images extracted");
+  ReportLine(d, NumberText(d.Run.DiskCount) + " Disk Images extracted");
   ReportLine(d, "Press enter to exit.");
-  if (d.reader.SoundEnded) AlertSound(d);
+  if (d.Reader.SoundEnded) AlertSound(d);
   WaitForEnter(d);
   SetCursorShape(d, kShowCursor);
-  d.run.SegmentBuffer = {};
+  d.Run.SegmentBuffer = {};
   // A screen nobody was asked to read to the end (its keys come from the
   // terminal while the recording comes from standard input) stays as it is,
   // to be left on the terminal when the program ends.
-  if (d.host.plain != nullptr || d.host.interactive) d.host.screen.SetMode(d.host.screen.mode());
+  if (d.Host.plain != nullptr || d.Host.interactive) d.Host.screen.SetMode(d.Host.screen.mode());
 }
 
 // A recording that ends at once, without the end of run. When another one
 // follows on the screen, the screen is kept until Enter, as a program's last
 // screen stays after it has ended.
 int EndAtOnce(Decoder& d, bool last) {
-  if (!last && d.host.interactive) {
+  if (!last && d.Host.interactive) {
     ReportLine(d, "Press enter to exit.");
     WaitForEnter(d);
   }
-  CloseReader(d.reader);
+  CloseReader(d.Reader);
   return kStatusUnusable;
 }
 
@@ -214,27 +214,27 @@ int Verdict(const RunState& run) {
 
 // The recording's ending event; returns its status.
 int RecordingEnded(Decoder& d, int status) {
-  events::RecordingEnded(d.events, RecordingTitle(d.settings), status, d.run.SamplePosition);
+  events::RecordingEnded(d.Events, RecordingTitle(d.Settings), status, d.Run.SamplePosition);
   return status;
 }
 
 // One recording, as a run of its own would decode it.
 int DecodeRecording(Decoder& d, const Stages& stages, const std::string& name, bool last) {
-  Settings& s = d.settings;
-  RunState& run = d.run;
+  Settings& s = d.Settings;
+  RunState& run = d.Run;
   ChooseRecording(s, name);
   run = RunState{};
-  d.reader = Reader{};
-  d.format = SampleFormat{};
-  d.out.LineRow = 1;
+  d.Reader = Reader{};
+  d.Format = SampleFormat{};
+  d.Out.LineRow = 1;
   if (stages.StartRecording) stages.StartRecording();
   run.SegmentBuffer.assign(kSegmentBufferSize, 0);
   SetupScreen(d);
   run.StopRequested = false;
   SetCursorShape(d, kHideCursor);
 
-  events::RecordingBegun(d.events, RecordingTitle(s));
-  if (!OpenReader(d.reader, s.SoundFileName)) {
+  events::RecordingBegun(d.Events, RecordingTitle(s));
+  if (!OpenReader(d.Reader, s.SoundFileName)) {
     run.StopRequested = true;
     run.ErrorText = "sound file not found.";
     if (IsStandardInput(s.SoundFileName)) {
@@ -252,23 +252,23 @@ int DecodeRecording(Decoder& d, const Stages& stages, const std::string& name, b
     return RecordingEnded(d, EndAtOnce(d, last));
   }
   // A recording that is still coming has no size yet: the bar stays at its start.
-  d.out.SoundFileSize = d.reader.Spooled ? 0 : d.reader.ReaderFileSize;
+  d.Out.SoundFileSize = d.Reader.Spooled ? 0 : d.Reader.ReaderFileSize;
   if (!s.ThresholdGiven) s.VolumeThreshold = 0;
   stages.AssessSound();
   ReportSettings(d);
   stages.DeriveThresholds();
   ReportLine(d, "Press Q to quit anytime.");
-  SeekSound(d.reader, 0);  // decoding starts at byte 0, header bytes included
+  SeekSound(d.Reader, 0);  // decoding starts at byte 0, header bytes included
   run.SamplePosition = 0;
   ReportLine(d, "Processing file: " + RecordingTitle(s));
   run.SegmentCounter = 0;
   run.StopRequested = false;
-  d.reader.BytesRead = 0;
+  d.Reader.BytesRead = 0;
   // A recording from standard input can keep the decoder waiting: Esc or Q
   // stops it then too.
-  d.reader.GiveUp = [&d] { return InterruptWhileWaiting(d); };
+  d.Reader.GiveUp = [&d] { return InterruptWhileWaiting(d); };
 
-  while (!run.StopRequested && !d.reader.SoundEnded) {
+  while (!run.StopRequested && !d.Reader.SoundEnded) {
     if (DecodeNextSegment(d, stages) == Pass::kEndProgram) {
       return RecordingEnded(d, EndAtOnce(d, last));
     }
@@ -282,23 +282,23 @@ int DecodeRecording(Decoder& d, const Stages& stages, const std::string& name, b
   // The recording ended while a disk waited for its next segment.
   if (run.SegmentCounter > 0 && !run.StopRequested) GiveUpDisk(d, MissingSegmentText(run));
   EndOfRun(d);
-  CloseReader(d.reader);
+  CloseReader(d.Reader);
   return RecordingEnded(d, Verdict(run));
 }
 
 // The run without its ending event.
 int DecodeRun(Decoder& d, const Stages& stages, const std::vector<std::string>& args) {
-  Settings& s = d.settings;
+  Settings& s = d.Settings;
   s.LogName = kNoLog;
   const CommandLine line = ParseCommandLine(d, args);
-  d.events.fd = s.EventsFd;
+  d.Events.fd = s.EventsFd;
   switch (line) {
     case CommandLine::kEnd:
       return kStatusUnusable;
     case CommandLine::kShowInfo: {
-      const platform::TextMode mode = d.host.screen.mode();
+      const platform::TextMode mode = d.Host.screen.mode();
       stages.ShowInfoScreen();
-      d.host.screen.SetMode(mode);
+      d.Host.screen.SetMode(mode);
       return kStatusProved;
     }
     case CommandLine::kDecode:
@@ -319,18 +319,18 @@ int DecodeRun(Decoder& d, const Stages& stages, const std::vector<std::string>& 
   }
   if (s.LogName != kNoLog) {
     if (NamesSoundFile(d, s.LogName) ||
-        CreateOutputFile(d.out.LogFile, true, s.LogName, s.LongNames) != platform::dos::kOk) {
+        CreateOutputFile(d.Out.LogFile, true, s.LogName, s.LongNames) != platform::dos::kOk) {
       ConsoleLine(d, "Error: Could not create log file");
       return kStatusUnusable;
     }
-    d.out.LogOpen = true;
+    d.Out.LogOpen = true;
   }
   int worst = kStatusProved;
   try {
     for (size_t i = 0; i < s.SoundFileNames.size(); ++i) {
       const bool last = i + 1 == s.SoundFileNames.size();
       d.Take = static_cast<int>(i) + 1;
-      d.events.take = s.MergeTakes ? d.Take : 0;
+      d.Events.take = s.MergeTakes ? d.Take : 0;
       worst = std::max(worst, DecodeRecording(d, stages, s.SoundFileNames[i], last));
       if (s.MergeTakes) StepTo(d, Decoder::kTapeEnd);
     }
@@ -344,11 +344,11 @@ int DecodeRun(Decoder& d, const Stages& stages, const std::vector<std::string>& 
     // A run-time error stop ends the program at once: the temporary image of
     // label naming, which would never get its name, is not left behind.
     RemoveTemporaryImage(d);
-    events::RunEnded(d.events, error.code);
+    events::RunEnded(d.Events, error.code);
     throw;
   }
-  if (d.out.LogOpen) d.out.LogFile.Close();
-  d.out.LogOpen = false;
+  if (d.Out.LogOpen) d.Out.LogFile.Close();
+  d.Out.LogOpen = false;
   return worst;
 }
 
@@ -356,7 +356,7 @@ int DecodeRun(Decoder& d, const Stages& stages, const std::vector<std::string>& 
 
 int RunDecoder(Decoder& d, const Stages& stages, const std::vector<std::string>& args) {
   const int status = DecodeRun(d, stages, args);
-  events::RunEnded(d.events, status);
+  events::RunEnded(d.Events, status);
   return status;
 }
 

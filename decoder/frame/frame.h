@@ -166,13 +166,13 @@ void SetCursorShape(Decoder& d, uint8_t flags);
 // kInterruptPollPeriod, so that it costs next to nothing per frame.
 constexpr uint16_t kInterruptPollPeriod = 2000;
 inline void CheckUserInterrupt(Decoder& d) {
-  if (++d.run.InterruptPolls != kInterruptPollPeriod) return;
-  d.run.InterruptPolls = 0;
-  if (!d.host.keyboard.KeyPressed()) return;
-  const uint8_t key = d.host.keyboard.ReadKey();
+  if (++d.Run.InterruptPolls != kInterruptPollPeriod) return;
+  d.Run.InterruptPolls = 0;
+  if (!d.Host.keyboard.KeyPressed()) return;
+  const uint8_t key = d.Host.keyboard.ReadKey();
   if (key == platform::key::kEsc || key == 'Q' || key == 'q') {
-    d.run.StopRequested = true;
-    d.run.ErrorText = "User interrupt";
+    d.Run.StopRequested = true;
+    d.Run.ErrorText = "User interrupt";
   }
 }
 
@@ -197,9 +197,9 @@ void ConsoleLine(Decoder& d, std::string_view text);
 void DrawProgress(Decoder& d);
 // The progress bar in columns 49 to 78 of row 1, redrawn at most once a tick.
 inline void ShowProgress(Decoder& d) {
-  const auto tick = static_cast<uint16_t>(d.host.ticks.Ticks());
-  if (tick == d.out.ProgressTick) return;
-  d.out.ProgressTick = tick;
+  const auto tick = static_cast<uint16_t>(d.Host.ticks.Ticks());
+  if (tick == d.Out.ProgressTick) return;
+  d.Out.ProgressTick = tick;
   DrawProgress(d);
 }
 

@@ -13,8 +13,8 @@ namespace key = platform::key;
 constexpr size_t kFieldPadding = 57;
 
 void Redraw(Decoder& d, const std::string& field, int column, int row) {
-  d.host.screen.GotoXY(column, row);
-  d.host.screen.Write(field);
+  d.Host.screen.GotoXY(column, row);
+  d.Host.screen.Write(field);
 }
 
 // Removes the character at pos; the field keeps its width.
@@ -30,14 +30,14 @@ std::string EditLine(Decoder& d, std::string_view initial, int width, int column
   std::string field =
       CutText(std::string(initial) + std::string(kFieldPadding, ' '), static_cast<size_t>(width));
   field.resize(static_cast<size_t>(width), ' ');
-  if (d.host.plain != nullptr) {
-    const std::optional<std::string> line = d.host.plain->ReadLine();
+  if (d.Host.plain != nullptr) {
+    const std::optional<std::string> line = d.Host.plain->ReadLine();
     if (line && !line->empty()) field = CutText(*line, static_cast<size_t>(width));
     return TrimRight(field);
   }
-  platform::Keyboard& keyboard = d.host.keyboard;
+  platform::Keyboard& keyboard = d.Host.keyboard;
   int pos = 0;
-  d.host.screen.GotoXY(column, row);
+  d.Host.screen.GotoXY(column, row);
   uint8_t last = 0;
   do {
     last = keyboard.ReadKey();
@@ -71,20 +71,20 @@ std::string EditLine(Decoder& d, std::string_view initial, int width, int column
       AlertSound(d);
     }
     pos = std::clamp(pos, 0, width - 1);
-    d.host.screen.GotoXY(column + pos, row);
+    d.Host.screen.GotoXY(column + pos, row);
   } while (last != key::kEnter && last != key::kEsc);
   return last == key::kEnter ? TrimRight(field) : std::string();
 }
 
 std::string ReadTextLine(Decoder& d) {
-  if (d.host.plain != nullptr) return CutText(d.host.plain->ReadLine().value_or(""));
-  platform::TextScreen& screen = d.host.screen;
+  if (d.Host.plain != nullptr) return CutText(d.Host.plain->ReadLine().value_or(""));
+  platform::TextScreen& screen = d.Host.screen;
   std::string line;
   for (;;) {
-    const uint8_t k = d.host.keyboard.ReadKey();
+    const uint8_t k = d.Host.keyboard.ReadKey();
     if (k == key::kEnter) break;
     if (k == key::kExtended) {
-      d.host.keyboard.ReadKey();  // cursor and function keys do nothing here
+      d.Host.keyboard.ReadKey();  // cursor and function keys do nothing here
     } else if (k == key::kBackspace) {
       if (!line.empty()) {
         line.pop_back();
@@ -100,10 +100,10 @@ std::string ReadTextLine(Decoder& d) {
 }
 
 void WaitForKey(Decoder& d) {
-  if (d.host.plain != nullptr) {
-    d.host.plain->ReadLine();
+  if (d.Host.plain != nullptr) {
+    d.Host.plain->ReadLine();
   } else {
-    d.host.keyboard.ReadKey();
+    d.Host.keyboard.ReadKey();
   }
 }
 

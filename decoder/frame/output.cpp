@@ -16,8 +16,8 @@ constexpr uint8_t kSpinner[6] = {176, 177, 178, 219, 178, 177};
 namespace {
 
 void ScreenLine(Decoder& d, const std::string& line) {
-  Output& out = d.out;
-  platform::TextScreen& screen = d.host.screen;
+  Output& out = d.Out;
+  platform::TextScreen& screen = d.Host.screen;
   screen.GotoXY(out.LineColumn, out.LineRow);
   screen.Write(line);
   if (++out.LineRow > kLastReportRow) {
@@ -32,46 +32,46 @@ void ScreenLine(Decoder& d, const std::string& line) {
 void ReportLine(Decoder& d, std::string_view text) {
   const std::string line = CutText(text);
   ScreenLine(d, line);
-  if (d.host.plain != nullptr) d.host.plain->WriteLine(line);
+  if (d.Host.plain != nullptr) d.Host.plain->WriteLine(line);
   LogLine(d, line);
 }
 
 void ReportQuestion(Decoder& d, std::string_view question, std::string_view offer) {
   ScreenLine(d, CutText(std::string(question) + std::string(offer)));
-  --d.out.LineRow;
-  if (d.host.plain != nullptr) d.host.plain->Write(CutText(question));
+  --d.Out.LineRow;
+  if (d.Host.plain != nullptr) d.Host.plain->Write(CutText(question));
 }
 
 void ReportAnswer(Decoder& d, std::string_view question, std::string_view answer) {
-  if (d.host.plain != nullptr) d.host.plain->WriteLine(CutText(answer));
+  if (d.Host.plain != nullptr) d.Host.plain->WriteLine(CutText(answer));
   LogLine(d, std::string(question) + std::string(answer));
 }
 
 void LogLine(Decoder& d, std::string_view text) {
-  if (!d.out.LogOpen) return;
+  if (!d.Out.LogOpen) return;
   // One write a line, so that what is logged is on disk however the run ends.
   std::string line = CutText(text);
   line += "\r\n";
-  d.out.LogFile.Write(line.data(), line.size());
+  d.Out.LogFile.Write(line.data(), line.size());
 }
 
 void ConsoleLine(Decoder& d, std::string_view text) {
   const std::string line = CutText(text);
-  d.host.screen.Write(line);
-  d.host.screen.WriteLn();
-  if (d.host.plain != nullptr) d.host.plain->WriteErrorLine(line);
+  d.Host.screen.Write(line);
+  d.Host.screen.WriteLn();
+  if (d.Host.plain != nullptr) d.Host.plain->WriteErrorLine(line);
 }
 
 void DrawProgress(Decoder& d) {
-  Output& out = d.out;
-  platform::TextScreen& screen = d.host.screen;
+  Output& out = d.Out;
+  platform::TextScreen& screen = d.Host.screen;
   screen.GotoXY(49, 1);
   screen.Write("Start ");
   out.Spinner = out.Spinner == 5 ? 0 : out.Spinner + 1;
   std::string track(20, static_cast<char>(kTrack));
   int p = 1;  // an empty file stays at the start
   if (out.SoundFileSize > 0) {
-    p = static_cast<int>(static_cast<double>(d.reader.BytesRead) /
+    p = static_cast<int>(static_cast<double>(d.Reader.BytesRead) /
                          static_cast<double>(out.SoundFileSize) * 20) +
         1;
   }

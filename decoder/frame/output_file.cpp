@@ -100,7 +100,7 @@ bool NamesSoundFile(const Decoder& d, std::string_view name) {
     return target == (IsStandardInput(sound) ? platform::IdentifyStandardInput()
                                              : platform::IdentifyFile(sound));
   };
-  const Settings& s = d.settings;
+  const Settings& s = d.Settings;
   return names(s.SoundFileName) ||
          std::any_of(s.SoundFileNames.begin(), s.SoundFileNames.end(), names);
 }

@@ -20,7 +20,7 @@ constexpr uint8_t kLightBlue = 9;
 }  // namespace
 
 void SetupScreen(Decoder& d) {
-  platform::TextScreen& screen = d.host.screen;
+  platform::TextScreen& screen = d.Host.screen;
   screen.SetMode(platform::TextMode::k80x25);
   // Colour 0, the background, takes the dark blue of entry 5.
   std::array<uint8_t, 48> registers = kPalette;
@@ -30,8 +30,8 @@ void SetupScreen(Decoder& d) {
 }
 
 void SetCursorShape(Decoder& d, uint8_t flags) {
-  const uint8_t height = d.host.screen.CharHeight();
-  d.host.screen.SetCursorType(static_cast<uint8_t>(flags | (height - 1)), height);
+  const uint8_t height = d.Host.screen.CharHeight();
+  d.Host.screen.SetCursorType(static_cast<uint8_t>(flags | (height - 1)), height);
 }
 
 }  // namespace decoder

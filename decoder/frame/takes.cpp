@@ -22,7 +22,7 @@ Decoder::TakenDisk* WithId(TakenDisks& disks, int id) {
 }
 
 Decoder::TakenDisk* Current(Decoder& d) {
-  return WithId(d.TakenDisks, d.run.CurrentDisk);
+  return WithId(d.TakenDisks, d.Run.CurrentDisk);
 }
 
 // A disk this take proved from a reading that was another disk's, which
@@ -45,7 +45,7 @@ void ForgetProof(Decoder& d, Decoder::TakenDisk& disk) {
 // tells them apart. A disk found nowhere is put in at the take's place.
 TakenDisks::iterator PlaceOnTape(Decoder& d, const std::array<uint8_t, 32>& header) {
   TakenDisks& disks = d.TakenDisks;
-  RunState& run = d.run;
+  RunState& run = d.Run;
   const auto place = disks.begin() + static_cast<std::ptrdiff_t>(run.TapePlace);
   const auto unmet = [&](const Decoder::TakenDisk& disk) {
     return disk.Header == header && disk.MetIn != d.Take;
@@ -141,7 +141,7 @@ std::string TapePlaceText(const Decoder& d, int id, const char* none) {
 // repaired: "segment 1 from take 2, segment 2 from take 1. Repaired:
 // segment 2 (byte 37 bit 1)".
 std::string Account(const Decoder& d) {
-  const RunState& run = d.run;
+  const RunState& run = d.Run;
   const size_t segments = std::min<size_t>(run.SegmentCounter + 1u, run.SegmentSources.size());
   const std::string own = "from take " + NumberText(d.Take);
   bool all_own = true;
@@ -165,7 +165,7 @@ std::string Account(const Decoder& d) {
 }  // namespace
 
 void StepTo(Decoder& d, int id) {
-  RunState& run = d.run;
+  RunState& run = d.Run;
   d.TapeSteps.push_back({run.LastMet, id, run.UnreadSinceLastMet});
   run.LastMet = id;
   run.UnreadSinceLastMet = false;
@@ -173,15 +173,15 @@ void StepTo(Decoder& d, int id) {
 
 void NoteRepair(Decoder& d, size_t segment, std::string_view how) {
   while (how.starts_with(' ')) how.remove_prefix(1);
-  events::Repaired(d.events, static_cast<int>(segment) + 1, how);
-  if (segment < d.run.SegmentRepairs.size()) d.run.SegmentRepairs[segment] = how;
+  events::Repaired(d.Events, static_cast<int>(segment) + 1, how);
+  if (segment < d.Run.SegmentRepairs.size()) d.Run.SegmentRepairs[segment] = how;
 }
 
 void ImageFailedEvent(Decoder& d, const std::string& image, std::string_view reason) {
-  if (!d.settings.MergeTakes) {
-    events::ImageFailed(d.events, image, reason);
+  if (!d.Settings.MergeTakes) {
+    events::ImageFailed(d.Events, image, reason);
   } else if (Decoder::TakenDisk* disk = Current(d)) {
-    disk->Failed = Decoder::TakenDisk::Failure{image, std::string(reason), d.events.disk, d.Take};
+    disk->Failed = Decoder::TakenDisk::Failure{image, std::string(reason), d.Events.disk, d.Take};
   }
 }
 
@@ -206,7 +206,7 @@ void EndMergedRun(Decoder& d) {
   }
   for (const Decoder::TakenDisk& disk : d.TakenDisks) {
     if (disk.ProvedIn != 0 || !disk.Failed) continue;
-    events::Stream at = d.events;
+    events::Stream at = d.Events;
     at.muted = false;
     at.disk = disk.Failed->Disk;
     at.take = disk.Failed->Take;
@@ -215,54 +215,54 @@ void EndMergedRun(Decoder& d) {
 }
 
 bool ProvedInEarlierTake(Decoder& d, const std::array<uint8_t, 32>& header) {
-  d.run.ImageIsScratch = false;
+  d.Run.ImageIsScratch = false;
   // Muted from here to the next disk's first header: a disk read again that
   // failed leaves later blocks, out of sequence now and no news either.
-  d.events.muted = false;
+  d.Events.muted = false;
   const Decoder::TakenDisk& disk = *PlaceOnTape(d, header);
-  d.run.CurrentDisk = disk.Id;
+  d.Run.CurrentDisk = disk.Id;
   if (disk.ProvedIn != 0) {
     ReportLine(d, "Proved from take " + NumberText(disk.ProvedIn) + "; read again, not kept");
-    d.run.ImageIsScratch = true;
-    d.events.muted = true;
+    d.Run.ImageIsScratch = true;
+    d.Events.muted = true;
     return true;
   }
   return false;
 }
 
 bool OpenScratchImage(Decoder& d) {
-  RunState& run = d.run;
+  RunState& run = d.Run;
   if (CreateTemporaryFile(run.ImageFile, kScratchImage) != 0) {
     run.ErrorText = "Could not create file.";
     return false;
   }
-  d.settings.ImageName = run.ImageFile.name();
+  d.Settings.ImageName = run.ImageFile.name();
   run.ImageIsTemporary = true;
   run.ImageFileOpen = true;
   return true;
 }
 
 void DiskChecked(Decoder& d, bool proved) {
-  RunState& run = d.run;
+  RunState& run = d.Run;
   if (run.ImageIsScratch) {
-    platform::DeleteFile(d.settings.ImageName);
+    platform::DeleteFile(d.Settings.ImageName);
     run.ImageIsTemporary = false;
     run.ImageIsScratch = false;
-    d.events.muted = false;
+    d.Events.muted = false;
     return;
   }
   if (!proved) return;
   if (Decoder::TakenDisk* disk = Current(d); disk && disk->ProvedIn == 0) {
     disk->ProvedIn = d.Take;
-    disk->Image = d.settings.ImageName;
+    disk->Image = d.Settings.ImageName;
     disk->Account = Account(d);
   }
 }
 
 void ProvedDiskFailed(Decoder& d) {
   RemoveTemporaryImage(d);
-  d.run.ImageIsScratch = false;
-  d.run.SegmentCounter = 0;
+  d.Run.ImageIsScratch = false;
+  d.Run.SegmentCounter = 0;
   ReportLine(d, "Not read cleanly in this take; the image proved before stands");
   ReportLine(d, "");
 }

@@ -6,7 +6,7 @@ namespace decoder {
 namespace {
 
 uint16_t LowTick(const Decoder& d) {
-  return static_cast<uint16_t>(d.host.ticks.Ticks());
+  return static_cast<uint16_t>(d.Host.ticks.Ticks());
 }
 
 }  // namespace
@@ -16,18 +16,18 @@ void StartTimer(Decoder& d) {
 }
 
 void WaitTick(Decoder& d) {
-  while (LowTick(d) == d.RememberedTick) d.host.ticks.Delay(std::chrono::milliseconds(1));
+  while (LowTick(d) == d.RememberedTick) d.Host.ticks.Delay(std::chrono::milliseconds(1));
   d.RememberedTick = LowTick(d);
 }
 
 void AlertSound(Decoder& d) {
-  if (!d.host.speaker.Audible()) return;  // no waiting for a sound nobody hears
+  if (!d.Host.speaker.Audible()) return;  // no waiting for a sound nobody hears
   StartTimer(d);
   for (unsigned hz : {2000u, 1000u, 2000u, 1000u}) {
-    d.host.speaker.Sound(hz);
+    d.Host.speaker.Sound(hz);
     WaitTick(d);
   }
-  d.host.speaker.NoSound();
+  d.Host.speaker.NoSound();
 }
 
 }  // namespace decoder

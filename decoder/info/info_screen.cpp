@@ -30,7 +30,7 @@ void LoadRegisters(platform::TextScreen& screen, const RegisterTable& table) {
 }
 
 void BlinkingRequest(Decoder& d) {
-  platform::TextScreen& screen = d.host.screen;
+  platform::TextScreen& screen = d.Host.screen;
   // Where a window can be made bigger, this is the moment to ask.
   screen.AskForWindow(80, 50);
   for (int n = 1; n <= kBlinks; ++n) {
@@ -97,17 +97,17 @@ void PollKeys(platform::Keyboard& keyboard, Animation& a, uint8_t& last_read) {
 }
 
 void PlainNotice(Decoder& d) {
-  for (const std::string& line : NoticeText()) d.host.plain->WriteLine(line);
+  for (const std::string& line : NoticeText()) d.Host.plain->WriteLine(line);
 }
 
 }  // namespace
 
 void ShowInfoScreen(Decoder& d) {
-  if (d.host.plain != nullptr) {
+  if (d.Host.plain != nullptr) {
     PlainNotice(d);
     return;
   }
-  platform::TextScreen& screen = d.host.screen;
+  platform::TextScreen& screen = d.Host.screen;
   const platform::TextMode remembered = screen.mode();
   StartTimer(d);
   screen.SetMode(platform::TextMode::k40x25);
@@ -124,7 +124,7 @@ void ShowInfoScreen(Decoder& d) {
   ShowNoticeLine(screen, *a);
 
   Card card;
-  if (d.host.sound != nullptr && d.host.sound->Open()) card.out = d.host.sound;
+  if (d.Host.sound != nullptr && d.Host.sound->Open()) card.out = d.Host.sound;
   if (card.out != nullptr) {
     const std::span<const uint8_t> voice = StoredVoice();
     card.buffer.assign(voice.begin(), voice.end());
@@ -140,7 +140,7 @@ void ShowInfoScreen(Decoder& d) {
 
   a->last_key.store(kNoKey);
   a->tick_counter.store(0);
-  TickHook hook(d.host.ticks);
+  TickHook hook(d.Host.ticks);
   hook.Install([&screen, &picture = *picture, &a = *a, &hook] {
     // InfoTick: the frames, then the handler that was there before, then the count.
     for (int i = 0; i < kFramesPerTick; ++i) InfoFrame(screen, picture, a);
@@ -156,14 +156,14 @@ void ShowInfoScreen(Decoder& d) {
   bool ending = false;
   while (!ending) {
     if (++polls % kPollEvery == 0) {
-      PollKeys(d.host.keyboard, *a, last_read);
-      ending = last_read == platform::key::kEsc || d.host.keyboard.Ended();
+      PollKeys(d.Host.keyboard, *a, last_read);
+      ending = last_read == platform::key::kEsc || d.Host.keyboard.Ended();
     }
     if (card.out != nullptr && a->tick_counter.load() >= kTicksPerVoice) {
       a->tick_counter.store(0);
       card.PlayVoice();
     }
-    if (!ending) d.host.ticks.Delay(kPassDelay);
+    if (!ending) d.Host.ticks.Delay(kPassDelay);
   }
 
   hook.Remove();

@@ -74,8 +74,8 @@ void BitSource::Mix(const uint8_t* p, size_t n) {
 // anything else looks at them.
 template <typename F>
 bool BitSource::Pump(Decoder& d, unsigned wanted) {
-  Reader& r = d.reader;
-  RunState& run = d.run;
+  Reader& r = d.Reader;
+  RunState& run = d.Run;
   auto take = [this](const Crossing& c) { TakeCrossing(c); };
   while (!Ready(wanted)) {
     if (run.StopRequested) return false;
@@ -96,7 +96,7 @@ bool BitSource::Pump(Decoder& d, unsigned wanted) {
       CheckUserInterrupt(d);
       ShowProgress(d);
       uint8_t bytes[4] = {};
-      ReadFrameBytes(r, d.format, bytes);
+      ReadFrameBytes(r, d.Format, bytes);
       Mix<F>(bytes, 1);
       n = 1;
     } else {
@@ -112,7 +112,7 @@ bool BitSource::Pump(Decoder& d, unsigned wanted) {
 }
 
 bool BitSource::PumpFor(Decoder& d, unsigned wanted) {
-  const SampleFormat& f = d.format;
+  const SampleFormat& f = d.Format;
   if (f.StereoSound) {
     return f.SixteenBitSound ? Pump<WideFrames<true, true>>(d, wanted)
                              : Pump<WideFrames<true, false>>(d, wanted);

@@ -27,9 +27,9 @@ struct SourceSettings {
 // last call of kInterruptPollPeriod, for work that reads no frames; true when the run
 // is to stop.
 inline bool AskedToStop(Decoder& d) {
-  d.run.InterruptPolls = kInterruptPollPeriod - 1;
+  d.Run.InterruptPolls = kInterruptPollPeriod - 1;
   CheckUserInterrupt(d);
-  return d.run.StopRequested;
+  return d.Run.StopRequested;
 }
 
 // Polarity 0 reads cycles from rising crossing to rising crossing, as the C64

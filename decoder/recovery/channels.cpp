@@ -30,13 +30,13 @@ struct Window {
 
 // One window of both channels from a byte offset, each without its mean.
 Window ReadWindow(Decoder& d, int64_t at) {
-  Reader& r = d.reader;
+  Reader& r = d.Reader;
   SeekSound(r, at);
   Window w;
   uint8_t bytes[4] = {};
-  const bool sixteen = d.format.SixteenBitSound;
+  const bool sixteen = d.Format.SixteenBitSound;
   for (size_t i = 0; i < kWindowFrames && !r.SoundEnded; ++i) {
-    ReadFrameBytes(r, d.format, bytes);
+    ReadFrameBytes(r, d.Format, bytes);
     const double left =
         sixteen ? WideFrames<true, true>::Left(bytes) : WideFrames<true, false>::Left(bytes);
     const double right =
@@ -75,13 +75,13 @@ bool Repeats(const Window& w, double rate_hz) {
 
 ChannelMix MeasureChannels(Decoder& d, double rate_hz) {
   ChannelMix mix;
-  if (!d.format.StereoSound) return mix;
+  if (!d.Format.StereoSound) return mix;
   const int max_lag = std::clamp(static_cast<int>(std::lround(kMaxLagSeconds * rate_hz)), 1, 256);
   std::vector<double> sums(static_cast<size_t>(2 * max_lag + 1), 0);
   double left_energy = 0;
   double right_energy = 0;
-  const int64_t size = d.out.SoundFileSize;
-  const int64_t frame_bytes = d.format.SixteenBitSound ? 4 : 2;
+  const int64_t size = d.Out.SoundFileSize;
+  const int64_t frame_bytes = d.Format.SixteenBitSound ? 4 : 2;
   for (int w = 1; w <= kWindows; ++w) {
     // On a whole frame, so that left stays left.
     const Window win = ReadWindow(d, size / (kWindows + 1) * w / frame_bytes * frame_bytes);
@@ -96,7 +96,7 @@ ChannelMix MeasureChannels(Decoder& d, double rate_hz) {
       }
     }
   }
-  d.reader.SoundEnded = false;
+  d.Reader.SoundEnded = false;
   const double scale = std::sqrt(left_energy * right_energy);
   if (!(scale > 0)) return mix;  // a silent channel: the other is the wave
   int best = 0;

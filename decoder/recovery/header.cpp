@@ -15,14 +15,14 @@ bool RecoverHeader(Decoder& d, RecoveryState& r, Tape& tape) {
   }
   // A disk's first segment while the disk begun before waits for its next
   // one: that one is lost.
-  if (name.segment == 1 && d.run.SegmentCounter > 0 && HeaderValid(r.header)) {
+  if (name.segment == 1 && d.Run.SegmentCounter > 0 && HeaderValid(r.header)) {
     GiveUpWaitingDisk(d, r);
   }
   // The header's log line gives the place where its last byte was read.
-  const int64_t position = d.run.SamplePosition;
-  d.run.SamplePosition = r.header_frame;
+  const int64_t position = d.Run.SamplePosition;
+  d.Run.SamplePosition = r.header_frame;
   const bool taken = TakeHeader(d, tape);
-  d.run.SamplePosition = position;
+  d.Run.SamplePosition = position;
   return taken;
 }
 

@@ -100,11 +100,11 @@ Recovery StartRecovery(Decoder& d, uint32_t rate_hz, const Assessment& a) {
   const double short_frames = rate * kShortSeconds;
   const ChannelMix mix = MeasureChannels(d, rate);
   if (!mix.Plain()) LogLine(d, MixText(mix));
-  const std::vector<SourceSettings> variants = Variants(short_frames, mix, d.format.StereoSound);
+  const std::vector<SourceSettings> variants = Variants(short_frames, mix, d.Format.StereoSound);
   LogLine(d, "Recovery: reading at " + NumberText(static_cast<int32_t>(std::lround(rate))) +
                  " Hz, averaged over " + NumberText(variants.front().detector.average_frames) +
                  " frames");
-  return Recovery(new RecoveryState(rate, short_frames, variants, d.run.SamplePosition));
+  return Recovery(new RecoveryState(rate, short_frames, variants, d.Run.SamplePosition));
 }
 
 }  // namespace decoder::recovery

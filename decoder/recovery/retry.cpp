@@ -148,8 +148,8 @@ void BridgeGaps(Decoder& d, RecoveryState& r, size_t last, Proof& proof, int64_t
 }  // namespace
 
 int64_t SeekFrame(Decoder& d, int64_t frame) {
-  Reader& reader = d.reader;
-  const int64_t bytes = FrameBytes(d.format);
+  Reader& reader = d.Reader;
+  const int64_t bytes = FrameBytes(d.Format);
   int64_t at = std::max<int64_t>(0, frame) * bytes;
   at += at % 2;  // as SeekSound moves it
   SeekSound(reader, at);
@@ -165,12 +165,12 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
   budget.work_left = work.left();
   const StopAsked stop = [&d] { return AskedToStop(d); };
   Proof proof = FindProof(Reads(r, last), budget, stop);
-  if (proof.proved || d.run.StopRequested) return proof;
+  if (proof.proved || d.Run.StopRequested) return proof;
   const bool held = r.EveryCheckByteHeld(last);
 
-  Reader& reader = d.reader;
+  Reader& reader = d.Reader;
   const ReaderMark resume_at = Mark(reader);
-  const int64_t position = d.run.SamplePosition;
+  const int64_t position = d.Run.SamplePosition;
   const bool ended = reader.SoundEnded;
   size_t expansions = proof.expansions;
   // Reading again costs no search: every setting is read even when the work
@@ -178,7 +178,7 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
   // Each setting in the polarity the header was read in, then each in the
   // other: the polarity chosen by the header may read the data worse.
   const size_t n = r.variants.size();
-  for (size_t t = 1; t < 2 * n && !proof.proved && !d.run.StopRequested; ++t) {
+  for (size_t t = 1; t < 2 * n && !proof.proved && !d.Run.StopRequested; ++t) {
     const size_t v = t % n;
     const int flip = t < n ? 0 : 1;
     bool taken = false;
@@ -226,7 +226,7 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
   // A gap too long for the repair search: its bits solved from the check
   // byte and the CRC over every layout of the packets it allows. Taken only
   // when one bridge alone is proved.
-  if (!proof.proved && !d.run.StopRequested && *work.left() > 0)
+  if (!proof.proved && !d.Run.StopRequested && *work.left() > 0)
     BridgeGaps(d, r, last, proof, work.left());
   // Last, a bit lost or doubled in failed segments (frames the sound card
   // lost or repeated): where their packets show one, each such reading is
@@ -261,7 +261,7 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
   }
   std::vector<size_t> pick(failed.size(), 0);
   for (size_t c = 1; c < combinations && combinations <= kSlipCombinations && !proof.proved &&
-                     !d.run.StopRequested && *work.left() > 0;
+                     !d.Run.StopRequested && *work.left() > 0;
        ++c) {
     // The next combination: pick counts up, each place from 0 (as read) to
     // its number of slips.
@@ -290,7 +290,7 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
   proof.expansions = expansions;
   Return(reader, resume_at);
   reader.SoundEnded = ended;
-  d.run.SamplePosition = position;
+  d.Run.SamplePosition = position;
   return proof;
 }
 

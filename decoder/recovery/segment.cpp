@@ -20,7 +20,7 @@ constexpr double kBackBits = 80 + 80 + 48;
 constexpr double kEchoLevel = 0.125;
 
 void PutInBuffer(Decoder& d, const std::vector<uint8_t>& bytes, int32_t size) {
-  std::copy(bytes.begin(), bytes.begin() + size, d.run.SegmentBuffer.begin() + 2);
+  std::copy(bytes.begin(), bytes.begin() + size, d.Run.SegmentBuffer.begin() + 2);
 }
 
 // The first count segments of the disk as recovery has them, expanded one
@@ -42,11 +42,11 @@ void RewriteImage(Decoder& d, const RecoveryState& r, size_t last) {
   if (!changed) return;
   LogLine(d, "Recovery: the image is written again from its first segment");
   const std::vector<uint8_t> image = Expanded(r, last);
-  if (d.run.ImageFileOpen) {
-    d.run.ImageFile.Seek(0);
-    d.run.ImageFile.Write(image.data(), image.size());
+  if (d.Run.ImageFileOpen) {
+    d.Run.ImageFile.Seek(0);
+    d.Run.ImageFile.Write(image.data(), image.size());
   }
-  d.run.ImageByteCount = static_cast<uint32_t>(image.size());
+  d.Run.ImageByteCount = static_cast<uint32_t>(image.size());
 }
 
 std::string Segment(size_t index) {
@@ -59,7 +59,7 @@ std::string Segment(size_t index) {
 // whose check bytes all held.
 bool ProveAndWriteDisk(Decoder& d, RecoveryState& r, size_t last) {
   Proof proof = ProveWithRetries(d, r, last);
-  if (d.run.StopRequested) return false;
+  if (d.Run.StopRequested) return false;
   if (!proof.proved) {
     const bool held = r.EveryCheckByteHeld(last);
     LogLine(d, "Recovery: no reading of the disk is proved by its CRC (" +
@@ -68,11 +68,11 @@ bool ProveAndWriteDisk(Decoder& d, RecoveryState& r, size_t last) {
     // readings say, as the plain decoder would write it, and the CRC check
     // reports it. Never a repair that was only guessed.
     if (!held || Expanded(r, last + 1).size() != kImageSize) {
-      d.run.ErrorText = "Failed checksum in segment";
+      d.Run.ErrorText = "Failed checksum in segment";
       return false;
     }
   } else {
-    d.run.SegmentRepairs = {};  // the proof's repairs stand for those taken for now
+    d.Run.SegmentRepairs = {};  // the proof's repairs stand for those taken for now
     for (size_t i = 0; i <= last; ++i) {
       if (!proof.repairs[i].empty()) {
         LogLine(d, "Recovery: " + Segment(i) + " repaired:" + proof.repairs[i]);
@@ -102,17 +102,17 @@ struct ReadingPlace {
 };
 
 ReadingPlace Here(const Decoder& d, const RecoveryState& r) {
-  const Reader& reader = d.reader;
+  const Reader& reader = d.Reader;
   return {
-      Mark(reader), d.run.SamplePosition, reader.SoundEnded, r.source,          r.polarity,
+      Mark(reader), d.Run.SamplePosition, reader.SoundEnded, r.source,          r.polarity,
       r.header,     r.header_polarity,    r.header_frame,    r.data_sync_frame,
   };
 }
 
 void GoBack(Decoder& d, RecoveryState& r, ReadingPlace&& p) {
-  Return(d.reader, p.resume_at);
-  d.reader.SoundEnded = p.ended;
-  d.run.SamplePosition = p.position;
+  Return(d.Reader, p.resume_at);
+  d.Reader.SoundEnded = p.ended;
+  d.Run.SamplePosition = p.position;
   r.source = std::move(p.source);
   r.polarity = p.polarity;
   r.header = p.header;
@@ -140,14 +140,14 @@ DiskSegment ReadSegment(Decoder& d, RecoveryState& r, int32_t size) {
 // side ended inside it, or it was an echo of the one to come): the
 // recording is read again from a little before that mark.
 void StartAtNextBlock(Decoder& d, RecoveryState& r, const DiskSegment& s) {
-  LogLine(d, "Recovery: " + Segment(d.run.SegmentCounter) +
+  LogLine(d, "Recovery: " + Segment(d.Run.SegmentCounter) +
                  " ends early; a leader and a header's sync mark follow at " +
                  NumberText(static_cast<int32_t>(s.read.next_block_frame)));
   const auto back = static_cast<int64_t>(kBackBits * s.short_frames);
   const int64_t frame = SeekFrame(d, s.read.next_block_frame - back);
   r.source = BitSource(r.variants.front(), r.rate_hz, r.nominal_short_frames, frame);
   r.source.Warm(s.level, s.polarity, s.short_frames, s.ratio);
-  d.run.SamplePosition = frame;
+  d.Run.SamplePosition = frame;
 }
 
 // The same segment again after the next header's mark: where the one read
@@ -157,10 +157,10 @@ void StartAtNextBlock(Decoder& d, RecoveryState& r, const DiskSegment& s) {
 bool ReadAtNextHeader(Decoder& d, RecoveryState& r, Tape& tape, DiskSegment& s) {
   ReadingPlace place = Here(d, r);
   const Tape before = tape;
-  const int segment = static_cast<int>(d.run.SegmentCounter) + 1;
+  const int segment = static_cast<int>(d.Run.SegmentCounter) + 1;
   if (FindMark(d, r, SyncType::kHeader) && HeaderValid(r.header) &&
       MatchVolumeName(r.header).segment == segment) {
-    LogLine(d, "Recovery: the next header names " + Segment(d.run.SegmentCounter) +
+    LogLine(d, "Recovery: the next header names " + Segment(d.Run.SegmentCounter) +
                    " too; it is read there");
     if (RecoverHeader(d, r, tape) && FindMark(d, r, SyncType::kData)) {
       DiskSegment again = ReadSegment(d, r, tape.SegmentSize);
@@ -170,7 +170,7 @@ bool ReadAtNextHeader(Decoder& d, RecoveryState& r, Tape& tape, DiskSegment& s) 
       }
     }
   }
-  if (!d.run.StopRequested) {
+  if (!d.Run.StopRequested) {
     GoBack(d, r, std::move(place));
     tape = before;
   }
@@ -180,31 +180,31 @@ bool ReadAtNextHeader(Decoder& d, RecoveryState& r, Tape& tape, DiskSegment& s) 
 }  // namespace
 
 bool RecoverSegment(Decoder& d, RecoveryState& r, Tape& tape) {
-  const size_t index = d.run.SegmentCounter;
+  const size_t index = d.Run.SegmentCounter;
   if (index == 0) r.disk = {};
   DiskSegment s = ReadSegment(d, r, tape.SegmentSize);
-  if (d.run.StopRequested) return false;
+  if (d.Run.StopRequested) return false;
   const bool cut = s.read.next_block_frame >= 0;
   if (cut) StartAtNextBlock(d, r, s);
   // Read far below the loudest segment so far: maybe an echo.
   const bool quiet = s.level < kEchoLevel * r.loudest_level;
   if ((cut || (quiet && !s.check_held)) && !ReadAtNextHeader(d, r, tape, s) && cut) {
-    if (!d.run.StopRequested) d.run.ErrorText = "Failed checksum in segment";
+    if (!d.Run.StopRequested) d.Run.ErrorText = "Failed checksum in segment";
     return false;
   }
-  if (!s.read.complete || d.run.StopRequested) {
-    if (!d.run.StopRequested) d.run.ErrorText = "Unexpected end of file";
+  if (!s.read.complete || d.Run.StopRequested) {
+    if (!d.Run.StopRequested) d.Run.ErrorText = "Unexpected end of file";
     return false;
   }
   r.loudest_level = std::max(r.loudest_level, s.level);
   r.disk[index] = std::move(s);
   DiskSegment& segment = *r.disk[index];
-  if (!segment.check_held && d.run.ImageIsScratch) {
+  if (!segment.check_held && d.Run.ImageIsScratch) {
     // -M: an earlier take proved the disk; its image stands, no repair is
     // worth the search.
     LogLine(d, "Recovery: " + Segment(index) +
                    " failed its check byte; an earlier take proved the disk, no repair is sought");
-    d.run.ErrorText = "Failed checksum in segment";
+    d.Run.ErrorText = "Failed checksum in segment";
     return false;
   }
   if (index == 2 || Expanded(r, index + 1).size() >= kImageSize) {
@@ -219,7 +219,7 @@ bool RecoverSegment(Decoder& d, RecoveryState& r, Tape& tape) {
     SearchWork work(r, d);
     const bool repaired = FirstRepair(
         segment.read, segment.bytes, repair, [&d] { return AskedToStop(d); }, work.left());
-    if (d.run.StopRequested) return false;
+    if (d.Run.StopRequested) return false;
     if (repaired) {
       NoteRepair(d, index, repair);
       if (Expanded(r, index + 1).size() >= kImageSize) return ProveAndWriteDisk(d, r, index);
@@ -229,7 +229,7 @@ bool RecoverSegment(Decoder& d, RecoveryState& r, Tape& tape) {
       // No repair can exist: the segment fails as without -A.
       LogLine(d, "Recovery: " + Segment(index) +
                      " failed its check byte; the wave was lost for too long to repair it");
-      d.run.ErrorText = "Failed checksum in segment";
+      d.Run.ErrorText = "Failed checksum in segment";
       return false;
     } else {
       LogLine(d, "Recovery: " + Segment(index) +

@@ -70,7 +70,7 @@ struct RecoveryState {
 class SearchWork {
  public:
   SearchWork(RecoveryState& r, const Decoder& d)
-      : r_(r), start_(r.WorkGranted(d.run.SamplePosition) - r.work_used), left_(start_) {}
+      : r_(r), start_(r.WorkGranted(d.Run.SamplePosition) - r.work_used), left_(start_) {}
   ~SearchWork() { r_.work_used += start_ - left_; }
   SearchWork(const SearchWork&) = delete;
   SearchWork& operator=(const SearchWork&) = delete;

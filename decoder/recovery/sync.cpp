@@ -76,7 +76,7 @@ int Choose(const std::array<Hunt, 2>& hunts, const BitSource& source) {
 }
 
 void Found(Decoder& d, int64_t frame, uint8_t type, int wrong_bits, bool slipped = false) {
-  d.run.SyncSeen = true;
+  d.Run.SyncSeen = true;
   LogLine(d,
           "SYNC type " + NumberText(type) + " found at " + NumberText(static_cast<int32_t>(frame)));
   if (slipped) {
@@ -130,8 +130,8 @@ bool FindHeaderSync(Decoder& d, RecoveryState& r) {
       r.polarity = chosen;
     }
   }
-  if (!d.run.StopRequested) d.run.ErrorText = "End of file";
-  return chosen >= 0 && !d.reader.SoundEnded && !d.run.StopRequested;
+  if (!d.Run.StopRequested) d.Run.ErrorText = "End of file";
+  return chosen >= 0 && !d.Reader.SoundEnded && !d.Run.StopRequested;
 }
 
 bool FindDataSync(Decoder& d, RecoveryState& r, uint8_t type) {
@@ -151,8 +151,8 @@ bool FindDataSync(Decoder& d, RecoveryState& r, uint8_t type) {
     r.data_sync_frame = e.frame;
     Found(d, e.frame, type, wrong);
   }
-  if (!d.run.StopRequested) d.run.ErrorText = "End of file";
-  return found && !d.reader.SoundEnded && !d.run.StopRequested;
+  if (!d.Run.StopRequested) d.Run.ErrorText = "End of file";
+  return found && !d.Reader.SoundEnded && !d.Run.StopRequested;
 }
 
 }  // namespace
@@ -164,7 +164,7 @@ bool FindMark(Decoder& d, RecoveryState& r, SyncType type) {
 
 bool RecoverSync(Decoder& d, RecoveryState& r, SyncType type) {
   const bool found = FindMark(d, r, type);
-  if (!found && d.reader.SoundEnded && d.run.SegmentCounter > 0) GiveUpWaitingDisk(d, r);
+  if (!found && d.Reader.SoundEnded && d.Run.SegmentCounter > 0) GiveUpWaitingDisk(d, r);
   return found;
 }
 

@@ -31,9 +31,9 @@ bool ProveReadings(Decoder& d, RecoveryState& r, const std::vector<SegmentRead>&
     budget.work_left = work.left();
     proof = FindProof(pointers, budget, [&d] { return AskedToStop(d); });
   }
-  if (!proof.proved || d.run.StopRequested) return false;
+  if (!proof.proved || d.Run.StopRequested) return false;
   const size_t last = reads.size() - 1;
-  d.run.SegmentRepairs = {};  // the proof's repairs stand for those taken for now
+  d.Run.SegmentRepairs = {};  // the proof's repairs stand for those taken for now
   for (size_t i = 0; i <= last; ++i) {
     if (!proof.repairs[i].empty()) {
       LogLine(d, "Recovery: segment " + NumberText(static_cast<int32_t>(i) + 1) +
@@ -48,13 +48,13 @@ bool ProveReadings(Decoder& d, RecoveryState& r, const std::vector<SegmentRead>&
     fields.emplace_back(proof.bytes[i].data(), static_cast<size_t>(reads[i].size));
   }
   const std::vector<uint8_t> image = ExpandDisk(fields).image;
-  if (d.run.ImageFileOpen) {
-    d.run.ImageFile.Seek(0);
-    d.run.ImageFile.Write(image.data(), image.size());
+  if (d.Run.ImageFileOpen) {
+    d.Run.ImageFile.Seek(0);
+    d.Run.ImageFile.Write(image.data(), image.size());
   }
-  d.run.ImageByteCount = static_cast<uint32_t>(image.size());
+  d.Run.ImageByteCount = static_cast<uint32_t>(image.size());
   const std::vector<uint8_t>& bytes = proof.bytes[last];
-  std::copy(bytes.begin(), bytes.begin() + reads[last].size, d.run.SegmentBuffer.begin() + 2);
+  std::copy(bytes.begin(), bytes.begin() + reads[last].size, d.Run.SegmentBuffer.begin() + 2);
   for (size_t i = 0; i <= last; ++i) {
     if (!r.disk[i]) r.disk[i].emplace();
     r.disk[i]->read = reads[i];
@@ -62,20 +62,20 @@ bool ProveReadings(Decoder& d, RecoveryState& r, const std::vector<SegmentRead>&
     r.disk[i]->written = proof.bytes[i];
     r.disk[i]->check_held = true;
   }
-  d.run.ErrorText.clear();
+  d.Run.ErrorText.clear();
   return true;
 }
 
 void UseReading(Decoder& d, RecoveryState& r, const TakenReading& reading) {
-  const size_t index = d.run.SegmentCounter;
+  const size_t index = d.Run.SegmentCounter;
   if (index >= r.disk.size()) return;
   DiskSegment& s = r.disk[index].emplace();
   s.read = reading.read;
   s.bytes = BytesOf(reading.read);
   s.written = s.bytes;
   s.check_held = reading.check_held;
-  std::copy(s.bytes.begin(), s.bytes.begin() + s.read.size, d.run.SegmentBuffer.begin() + 2);
-  d.run.ErrorText.clear();
+  std::copy(s.bytes.begin(), s.bytes.begin() + s.read.size, d.Run.SegmentBuffer.begin() + 2);
+  d.Run.ErrorText.clear();
 }
 
 }  // namespace decoder::recovery

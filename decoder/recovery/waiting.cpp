@@ -4,7 +4,7 @@
 namespace decoder::recovery {
 
 bool GiveUpWaitingDisk(Decoder& d, const RecoveryState& r) {
-  RunState& run = d.run;
+  RunState& run = d.Run;
   bool failed = false;
   for (size_t i = 0; i < run.SegmentCounter && i < r.disk.size(); ++i) {
     failed = failed || (r.disk[i] && !r.disk[i]->check_held);

@@ -123,7 +123,7 @@ struct WindowCounts {
 
 template <typename F>
 WindowCounts CountWindow(Decoder& d, int64_t start) {
-  Reader& r = d.reader;
+  Reader& r = d.Reader;
   WindowCounts w;
   Direction direction = Direction::kNone;
   uint8_t current = 0;
@@ -158,7 +158,7 @@ WindowCounts CountWindow(Decoder& d, int64_t start) {
   while (!r.SoundEnded && w.cycles < kMaxCycles && frames < kMaxFrames) {
     const size_t whole = std::min<size_t>(F::Whole(r), kMaxFrames - frames);
     if (whole == 0) {
-      frame(ReadFrame(r, d.format));
+      frame(ReadFrame(r, d.Format));
       continue;
     }
     const uint8_t* p = F::Next(r);
@@ -174,9 +174,9 @@ WindowCounts CountWindow(Decoder& d, int64_t start) {
 }  // namespace
 
 Assessment AssessWindow(Decoder& d, int64_t start) {
-  SeekSound(d.reader, start);
+  SeekSound(d.Reader, start);
   WindowCounts w =
-      WithFrames(d.format, [&](auto frames) { return CountWindow<decltype(frames)>(d, start); });
+      WithFrames(d.Format, [&](auto frames) { return CountWindow<decltype(frames)>(d, start); });
   Histogram& lengths = w.lengths;
   const int cycles = w.cycles;
 
@@ -219,13 +219,13 @@ namespace {
 using Windows = std::array<Assessment, kWindows>;
 
 void ShowAssessed(Decoder& d, int windows) {
-  d.host.screen.GotoXY(d.out.LineColumn, d.out.LineRow);
-  d.host.screen.Write("Assessing sound file " + NumberText(windows) + "%");
+  d.Host.screen.GotoXY(d.Out.LineColumn, d.Out.LineRow);
+  d.Host.screen.Write("Assessing sound file " + NumberText(windows) + "%");
 }
 
 // A file's windows are spread over the whole of it.
 void SpreadWindows(Decoder& d, Windows& windows) {
-  const int64_t step = d.out.SoundFileSize / 101;
+  const int64_t step = d.Out.SoundFileSize / 101;
   for (int w = 1; w <= kWindows; ++w) {
     windows[w - 1] = AssessWindow(d, w * step);
     ShowAssessed(d, w);
@@ -247,7 +247,7 @@ bool HoldsSignal(const Assessment& a) {
 // tape that may never go on. Decoding then starts again at the first byte, so
 // the windows stay within the half of the stream that its spool surely keeps.
 void WindowsAsTheyCome(Decoder& d, Windows& windows) {
-  Reader& r = d.reader;
+  Reader& r = d.Reader;
   const int64_t limit = r.Spool->capacity() / 2;
   Windows first{};  // what a stream without the signal is assessed by
   int counted = 0;
@@ -269,16 +269,16 @@ void WindowsAsTheyCome(Decoder& d, Windows& windows) {
 }  // namespace
 
 Assessment AssessSound(Decoder& d) {
-  platform::TextScreen& screen = d.host.screen;
-  screen.GotoXY(d.out.LineColumn, d.out.LineRow);
+  platform::TextScreen& screen = d.Host.screen;
+  screen.GotoXY(d.Out.LineColumn, d.Out.LineRow);
   screen.Write("Assessing sound file...");
   Windows windows{};
-  if (d.reader.Spooled) {
+  if (d.Reader.Spooled) {
     WindowsAsTheyCome(d, windows);
   } else {
     SpreadWindows(d, windows);
   }
-  ++d.out.LineRow;
+  ++d.Out.LineRow;
   Assessment a;
   a.ShortPeak = MeanOfNonZero(windows, &Assessment::ShortPeak);
   a.LongPeak = MeanOfNonZero(windows, &Assessment::LongPeak);
@@ -287,7 +287,7 @@ Assessment AssessSound(Decoder& d) {
   a.ShortCycle = MostFrequentValue(windows, &Assessment::ShortCycle);
   a.LongCycle = MostFrequentValue(windows, &Assessment::LongCycle);
   ReportAssessmentWarnings(d, a);
-  d.reader.SoundEnded = false;
+  d.Reader.SoundEnded = false;
   return a;
 }
 

@@ -63,8 +63,8 @@ uint8_t LengthDecision(const Thresholds& t, int64_t length) {
 // A cycle too close to call goes by its peak volume.
 [[gnu::noinline]] uint8_t DecideOnVolume(Decoder& d, const Detector& det) {
   const uint8_t bit = det.CyclePeak > (det.ShortPeak + det.LongPeak) / 2.0 ? 1 : 0;
-  if (d.run.SyncSeen) {
-    LogLine(d, "WARNING at " + NumberText(static_cast<int32_t>(d.run.SamplePosition)) +
+  if (d.Run.SyncSeen) {
+    LogLine(d, "WARNING at " + NumberText(static_cast<int32_t>(d.Run.SamplePosition)) +
                    ": Could not decide bit 0/1 on length alone. Decided " + (bit ? "1" : "0") +
                    " on volume.");
   }
@@ -109,10 +109,10 @@ inline const uint8_t* ScanPhase(const uint8_t* q, const uint8_t* end, int thresh
 // and fall, at least every kProgressEvery frames.
 template <typename F>
 uint8_t ReadBitIn(Decoder& d, Detector& det) {
-  Reader& r = d.reader;
-  RunState& run = d.run;
-  const platform::TickSource& ticks = d.host.ticks;
-  const int threshold = d.settings.VolumeThreshold;
+  Reader& r = d.Reader;
+  RunState& run = d.Run;
+  const platform::TickSource& ticks = d.Host.ticks;
+  const int threshold = d.Settings.VolumeThreshold;
   const int64_t min_gap = det.min_gap;
   Cycle c{det.current, det.previous,       det.direction,     det.previous_direction,
           0,           run.SamplePosition, run.SamplePosition};
@@ -135,7 +135,7 @@ uint8_t ReadBitIn(Decoder& d, Detector& det) {
       store();
       CheckUserInterrupt(d);
       ShowProgress(d);
-      decided = Step(c, ReadFrame(r, d.format), threshold, min_gap);
+      decided = Step(c, ReadFrame(r, d.Format), threshold, min_gap);
       if (decided) break;
       continue;
     }
@@ -148,14 +148,14 @@ uint8_t ReadBitIn(Decoder& d, Detector& det) {
       run.InterruptPolls = static_cast<uint16_t>(run.InterruptPolls + frames);
       counted = upto;
     };
-    uint16_t progress_tick = d.out.ProgressTick;
+    uint16_t progress_tick = d.Out.ProgressTick;
     // The progress bar, redrawn when the tick has moved, for the frame at q.
     auto progress = [&](const uint8_t* q) {
       const auto tick = static_cast<uint16_t>(ticks.Ticks());
       if (tick == progress_tick) [[likely]]
         return;
       count(q);
-      progress_tick = d.out.ProgressTick = tick;
+      progress_tick = d.Out.ProgressTick = tick;
       DrawProgress(d);
     };
     while (p != end && !decided) {
@@ -219,12 +219,12 @@ void ResetDetector(Detector& det) {
 }
 
 uint8_t ReadBit(Decoder& d, Detector& det) {
-  return WithFrames(d.format, [&](auto frames) { return ReadBitIn<decltype(frames)>(d, det); });
+  return WithFrames(d.Format, [&](auto frames) { return ReadBitIn<decltype(frames)>(d, det); });
 }
 
 uint8_t ReadTapeByte(Decoder& d, Detector& det) {
   uint8_t value = 0;
-  for (int i = 0; i < 8 && !d.reader.SoundEnded && !d.run.StopRequested; ++i) {
+  for (int i = 0; i < 8 && !d.Reader.SoundEnded && !d.Run.StopRequested; ++i) {
     if (ReadBit(d, det) == 1) value |= kBitMasks[i];
   }
   return value;

@@ -52,7 +52,7 @@ uint32_t CheckSoundFormat(Decoder& d, const std::string& name) {
   const std::optional<wave::WaveLayout> info =
       IsStandardInput(name)
           ? wave::ReadWaveLayout([&d](uint64_t position, uint8_t* data, size_t size) {
-              return ReadStoredAt(d.reader, static_cast<int64_t>(position), data, size);
+              return ReadStoredAt(d.Reader, static_cast<int64_t>(position), data, size);
             })
           : wave::ReadWaveLayout(name);
   if (!info) {
@@ -85,13 +85,13 @@ uint32_t CheckSoundFormat(Decoder& d, const std::string& name) {
   } else {
     ReportLine(d, "ERROR: Too many channels:" + NumberText(info->channels));
   }
-  d.format.StereoSound = info->channels == 2;
-  d.format.SixteenBitSound = info->bits == 16;
+  d.Format.StereoSound = info->channels == 2;
+  d.Format.SixteenBitSound = info->bits == 16;
   if (!(pcm || floating) || !bits_ok || !channels_ok) return 0;
   // What the stream cannot take as it lies comes to it as 16-bit samples.
   if (const std::optional<SampleConversion> conversion = Conversion(*info)) {
-    d.format.SixteenBitSound = true;
-    ConvertSamples(d.reader, *conversion);
+    d.Format.SixteenBitSound = true;
+    ConvertSamples(d.Reader, *conversion);
   }
   return info->rate;
 }

@@ -11,17 +11,17 @@ bool FindSync(Decoder& d, Detector& det, SyncType type) {
   Bits80 window;
   ResetDetector(det);
   bool found = false;
-  while (!d.reader.SoundEnded && !d.run.StopRequested && !found) {
+  while (!d.Reader.SoundEnded && !d.Run.StopRequested && !found) {
     window.Push(ReadBit(d, det));
     if (window == pattern) {
       found = true;
-      d.run.SyncSeen = true;
+      d.Run.SyncSeen = true;
       LogLine(d, "SYNC type " + NumberText(static_cast<int32_t>(type)) + " found at " +
-                     NumberText(static_cast<int32_t>(d.run.SamplePosition)));
+                     NumberText(static_cast<int32_t>(d.Run.SamplePosition)));
     }
   }
-  if (!d.run.StopRequested) d.run.ErrorText = "End of file";
-  return found && !d.reader.SoundEnded && !d.run.StopRequested;
+  if (!d.Run.StopRequested) d.Run.ErrorText = "End of file";
+  return found && !d.Reader.SoundEnded && !d.Run.StopRequested;
 }
 
 }  // namespace decoder

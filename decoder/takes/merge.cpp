@@ -62,7 +62,7 @@ void ForgetDisk(std::vector<TakenDisk>& disks, int id) {
 bool ReadFromOtherTake(Decoder& d, recovery::RecoveryState& r, std::vector<TakenDisk>& disks,
                        int take, int id, int32_t size) {
   TakenDisk* disk = Find(disks, id);
-  const size_t segment = d.run.SegmentCounter;
+  const size_t segment = d.Run.SegmentCounter;
   if (disk == nullptr) return false;
   for (size_t t = 0; t < disk->takes.size(); ++t) {
     // Only a take that read on past this segment: at the disk's last one
@@ -73,8 +73,8 @@ bool ReadFromOtherTake(Decoder& d, recovery::RecoveryState& r, std::vector<Taken
     LogLine(d, "Takes: segment " + NumberText(static_cast<int32_t>(segment) + 1) +
                    " is taken from take " + NumberText(static_cast<int32_t>(t) + 1) +
                    ", which read it cleanly");
-    if (segment < d.run.SegmentSources.size()) {
-      d.run.SegmentSources[segment] = "from take " + NumberText(static_cast<int32_t>(t) + 1);
+    if (segment < d.Run.SegmentSources.size()) {
+      d.Run.SegmentSources[segment] = "from take " + NumberText(static_cast<int32_t>(t) + 1);
     }
     recovery::UseReading(d, r, *reading);
     return true;
@@ -126,8 +126,8 @@ bool ProveFromTakes(Decoder& d, recovery::RecoveryState& r, std::vector<TakenDis
     return false;
   }
   LogLine(d, PlanText(number, plan));
-  for (size_t s = 0; s < plan.size() && s < d.run.SegmentSources.size(); ++s) {
-    d.run.SegmentSources[s] = SourceText(plan[s]);
+  for (size_t s = 0; s < plan.size() && s < d.Run.SegmentSources.size(); ++s) {
+    d.Run.SegmentSources[s] = SourceText(plan[s]);
   }
   ForgetDisk(disks, id);
   return true;

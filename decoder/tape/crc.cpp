@@ -11,7 +11,7 @@ void CrcAddByte(uint32_t& crc, uint8_t byte) {
 }
 
 void CrcOfFile(Decoder& d, uint32_t& crc, std::string_view name) {
-  Reader& r = d.reader;
+  Reader& r = d.Reader;
   if (!OpenReader(r, name)) return;
   // Straight from the read buffer, all but its last byte, which ReadByte
   // takes so that the end of the file is noticed as everywhere else.
@@ -36,18 +36,18 @@ std::string CrcBits(uint32_t value) {
 }
 
 bool CheckImageCrc(Decoder& d, uint32_t original) {
-  const std::string& image = d.settings.ImageName;
+  const std::string& image = d.Settings.ImageName;
   std::string name = image;
-  if (SplitFileName(name).Joined().size() < name.size() || d.settings.LongNames) {
+  if (SplitFileName(name).Joined().size() < name.size() || d.Settings.LongNames) {
     name = ShortName(name);
   }
   uint32_t computed = 0;
   CrcOfFile(d, computed, name);
   // A disk read again after an earlier take proved it (-M) has no image of
   // its own: its check says so, and the events speak of kept images only.
-  const bool kept = !d.run.ImageIsScratch;
+  const bool kept = !d.Run.ImageIsScratch;
   if (computed == original) {
-    if (kept) events::ImageProved(d.events, image);
+    if (kept) events::ImageProved(d.Events, image);
     ReportLine(d, "CRC checksum OK!");
     ReportLine(d, kept ? image + ": Disk image successfully transferred!"
                        : std::string("The same disk as the earlier take proved"));

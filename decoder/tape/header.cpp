@@ -41,7 +41,7 @@ bool TakeHeader(Decoder& d, Tape& tape) {
   if (name.empty()) name = "NO_NAME";
   tape.HeaderName = name;
 
-  LogLine(d, "Found header at " + NumberText(static_cast<int32_t>(d.run.SamplePosition)) +
+  LogLine(d, "Found header at " + NumberText(static_cast<int32_t>(d.Run.SamplePosition)) +
                  " Name:" + name + " Start address:" + NumberText(tape.StartAddress) +
                  " End address:" + NumberText(tape.EndAddress) +
                  " Size:" + NumberText(tape.SegmentSize));
@@ -49,27 +49,27 @@ bool TakeHeader(Decoder& d, Tape& tape) {
   // A disk's first segment while the disk before waits for a later one: that
   // one is not coming. The disk is given up and the new one read.
   const bool first = name == std::string(kVolumeName) + "1";
-  if (first && d.run.SegmentCounter > 0 && tape.SegmentSize >= 0 &&
+  if (first && d.Run.SegmentCounter > 0 && tape.SegmentSize >= 0 &&
       tape.SegmentSize <= kMaxSegmentSize) {
-    GiveUpDisk(d, MissingSegmentText(d.run));
+    GiveUpDisk(d, MissingSegmentText(d.Run));
   }
-  const uint8_t due = d.run.SegmentCounter + 1;
+  const uint8_t due = d.Run.SegmentCounter + 1;
   const std::string expected = kVolumeName + std::to_string(due);
   // A segment larger than the buffer cannot be stored, whatever its name.
   if (tape.SegmentSize > kMaxSegmentSize) {
-    d.run.ErrorText = "Error whilst reading header";
+    d.Run.ErrorText = "Error whilst reading header";
     return false;
   }
   if (tape.SegmentSize >= 0 && name == expected) {
     ReportLine(d, "Found segment " + NumberText(due) + " (" + name + ")");
-    d.run.SegmentBuffer[0] = static_cast<uint8_t>(tape.SegmentSize & 0xFF);
-    d.run.SegmentBuffer[1] = static_cast<uint8_t>((tape.SegmentSize >> 8) & 0xFF);
+    d.Run.SegmentBuffer[0] = static_cast<uint8_t>(tape.SegmentSize & 0xFF);
+    d.Run.SegmentBuffer[1] = static_cast<uint8_t>((tape.SegmentSize >> 8) & 0xFF);
     return true;
   }
-  d.run.ErrorText = "Error whilst reading header";
+  d.Run.ErrorText = "Error whilst reading header";
   if (name.size() == sizeof kVolumeName &&
       name.compare(0, sizeof kVolumeName - 1, kVolumeName) == 0) {
-    d.run.ErrorText = "Found an out of sequence segment (" + name + ")";
+    d.Run.ErrorText = "Found an out of sequence segment (" + name + ")";
   }
   return false;
 }

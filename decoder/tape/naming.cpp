@@ -12,7 +12,7 @@ constexpr char kLabelTemporary[] = "temp9876.d64";
 // the same line.
 void Prompt(Decoder& d, const std::string& text) {
   ReportLine(d, text);
-  --d.out.LineRow;
+  --d.Out.LineRow;
   SetCursorShape(d, kShowCursor);
 }
 
@@ -24,16 +24,16 @@ void EndPrompt(Decoder& d) {
 // Without an answer to be had (the end of input in plain mode) the question
 // is answered no: nothing is replaced that nobody agreed to lose.
 bool InputEnded(const Decoder& d) {
-  return d.host.plain != nullptr && d.host.plain->Ended();
+  return d.Host.plain != nullptr && d.Host.plain->Ended();
 }
 
 // The first prompt, asked again while the name typed is refused. False when
 // a refused name is all the input had.
 bool AskImageName(Decoder& d, int column) {
-  Settings& s = d.settings;
+  Settings& s = d.Settings;
   for (;;) {
     Prompt(d, "Please enter disk image name: " + s.DefaultImageName);
-    s.ImageName = EditLine(d, s.DefaultImageName, 50, column + 30, d.out.LineRow);
+    s.ImageName = EditLine(d, s.DefaultImageName, 50, column + 30, d.Out.LineRow);
     EndPrompt(d);
     if (!s.LongNames) {
       // Short names: no directory, 8.3 parts; the image goes here.
@@ -49,14 +49,14 @@ bool AskImageName(Decoder& d, int column) {
 // Label naming writes the disk into a temporary file of the run's own. A disk
 // begun again after an error is written into the file it already has.
 int CreateLabelTemporary(Decoder& d) {
-  if (d.run.ImageFileOpen) {
-    d.run.ImageFile.Truncate();
+  if (d.Run.ImageFileOpen) {
+    d.Run.ImageFile.Truncate();
     return 0;
   }
-  d.settings.ImageName = kLabelTemporary;
-  const int r = CreateTemporaryFile(d.run.ImageFile, kLabelTemporary);
-  if (r == 0) d.settings.ImageName = d.run.ImageFile.name();
-  d.run.ImageIsTemporary = r == 0;
+  d.Settings.ImageName = kLabelTemporary;
+  const int r = CreateTemporaryFile(d.Run.ImageFile, kLabelTemporary);
+  if (r == 0) d.Settings.ImageName = d.Run.ImageFile.name();
+  d.Run.ImageIsTemporary = r == 0;
   return r;
 }
 
@@ -69,8 +69,8 @@ bool Exists(int r, const std::string& name) {
 }  // namespace
 
 bool NameImageFile(Decoder& d) {
-  Settings& s = d.settings;
-  const int column = d.out.LineColumn;
+  Settings& s = d.Settings;
+  const int column = d.Out.LineColumn;
   std::string failure;
   int r = 0;
   bool refused = false;  // the name leads to the sound file
@@ -81,7 +81,7 @@ bool NameImageFile(Decoder& d) {
     // Replacing without a question never replaces an image of this run.
     if (s.OverwriteImages) s.ImageName = NameNotWrittenByRun(d, s.ImageName);
     if (!refused) {
-      r = CreateOutputFile(d.run.ImageFile, s.OverwriteImages, s.ImageName, s.LongNames);
+      r = CreateOutputFile(d.Run.ImageFile, s.OverwriteImages, s.ImageName, s.LongNames);
     }
   }
   if (refused) {
@@ -91,7 +91,7 @@ bool NameImageFile(Decoder& d) {
     for (;;) {
       const std::string reply = UpperText(answer);
       if (reply == "Y") {
-        if (CreateOutputFile(d.run.ImageFile, true, s.ImageName, s.LongNames) != 0) {
+        if (CreateOutputFile(d.Run.ImageFile, true, s.ImageName, s.LongNames) != 0) {
           failure = "Could not create file.";
         }
         break;
@@ -99,7 +99,7 @@ bool NameImageFile(Decoder& d) {
       if (reply == "N") {
         answer.clear();
         Prompt(d, "Please enter new image name: ");
-        d.host.screen.GotoXY(column + 30, d.out.LineRow);
+        d.Host.screen.GotoXY(column + 30, d.Out.LineRow);
         s.ImageName = ReadTextLine(d);
         EndPrompt(d);
         if (NamesSoundFile(d, s.ImageName)) {
@@ -107,7 +107,7 @@ bool NameImageFile(Decoder& d) {
           answer = "N";  // asked for another name again
           continue;
         }
-        r = CreateOutputFile(d.run.ImageFile, false, s.ImageName, s.LongNames);
+        r = CreateOutputFile(d.Run.ImageFile, false, s.ImageName, s.LongNames);
         if (Exists(r, s.ImageName)) continue;
         if (r != 0) failure = "Could not create file.";
         break;
@@ -117,7 +117,7 @@ bool NameImageFile(Decoder& d) {
       ReportQuestion(d, question, "y");
       SetCursorShape(d, kShowCursor);
       answer =
-          EditLine(d, "y", 1, column + 31 + static_cast<int>(s.ImageName.size()), d.out.LineRow);
+          EditLine(d, "y", 1, column + 31 + static_cast<int>(s.ImageName.size()), d.Out.LineRow);
       if (InputEnded(d)) answer = "n";
       ReportAnswer(d, question, answer);
       EndPrompt(d);
@@ -129,10 +129,10 @@ bool NameImageFile(Decoder& d) {
   }
   LogLine(d, s.ImageName + " entered as disk image name.");
   if (!failure.empty()) {
-    d.run.ErrorText = failure;
+    d.Run.ErrorText = failure;
     return false;
   }
-  d.run.ImageFileOpen = true;
+  d.Run.ImageFileOpen = true;
   return true;
 }
 

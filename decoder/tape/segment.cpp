@@ -12,10 +12,10 @@ constexpr int kProgressStep = 16;
 }  // namespace
 
 void ShowSegmentProgress(Decoder& d, int32_t i, int32_t size) {
-  platform::TextScreen& screen = d.host.screen;
-  screen.GotoXY(d.out.LineColumn, d.out.LineRow);
+  platform::TextScreen& screen = d.Host.screen;
+  screen.GotoXY(d.Out.LineColumn, d.Out.LineRow);
   screen.Write("Decoding segment ");
-  screen.GotoXY(d.out.LineColumn + 17, d.out.LineRow);
+  screen.GotoXY(d.Out.LineColumn + 17, d.Out.LineRow);
   // An empty segment is all there at once.
   const long percent = size == 0 ? 100 : std::lround(static_cast<double>(i) / size * 100);
   std::string figure = std::to_string(percent);
@@ -25,10 +25,10 @@ void ShowSegmentProgress(Decoder& d, int32_t i, int32_t size) {
 
 bool DecodeSegment(Decoder& d, Detector& det, const Tape& tape) {
   const int32_t size = tape.SegmentSize;
-  std::vector<uint8_t>& buffer = d.run.SegmentBuffer;
+  std::vector<uint8_t>& buffer = d.Run.SegmentBuffer;
   int32_t i = 0;
   uint8_t check = 0;
-  while (i <= size && !d.run.StopRequested && !d.reader.SoundEnded) {
+  while (i <= size && !d.Run.StopRequested && !d.Reader.SoundEnded) {
     const uint8_t b = ReadTapeByte(d, det);
     if (i % kProgressStep == 0 || size - i < kProgressStep) ShowSegmentProgress(d, i, size);
     // The last byte of the data field counts in the check but is not kept.
@@ -39,11 +39,11 @@ bool DecodeSegment(Decoder& d, Detector& det, const Tape& tape) {
   bool ok = true;
   if (i > size && ReadTapeByte(d, det) != check) {
     ok = false;
-    d.run.ErrorText = "Failed checksum in segment";
+    d.Run.ErrorText = "Failed checksum in segment";
   }
   ReportLine(d, "");
-  if (!d.run.StopRequested && ok) d.run.ErrorText = "Unexpected end of file";
-  return ok && !d.reader.SoundEnded && !d.run.StopRequested;
+  if (!d.Run.StopRequested && ok) d.Run.ErrorText = "Unexpected end of file";
+  return ok && !d.Reader.SoundEnded && !d.Run.StopRequested;
 }
 
 }  // namespace decoder

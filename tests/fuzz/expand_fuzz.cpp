@@ -19,12 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   testing_support::MemoryHost mh;
   decoder::Decoder d(mh.host);
-  d.settings.NameFromLabel = (data[0] & 1) != 0;
-  d.settings.LongNames = (data[0] & 2) != 0;
-  d.settings.ImageName = "IMAGE.D64";
-  d.run.SegmentBuffer.assign(65535, 0);
-  if (d.run.ImageFile.Create("IMAGE.D64") != 0) abort();
-  d.run.ImageFileOpen = true;
+  d.Settings.NameFromLabel = (data[0] & 1) != 0;
+  d.Settings.LongNames = (data[0] & 2) != 0;
+  d.Settings.ImageName = "IMAGE.D64";
+  d.Run.SegmentBuffer.assign(65535, 0);
+  if (d.Run.ImageFile.Create("IMAGE.D64") != 0) abort();
+  d.Run.ImageFileOpen = true;
   ++data;
   --size;
   // The input in three parts, each the start of a segment buffer (size bytes first).
@@ -34,13 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Expansion r = Expansion::kMoreSegments;
   for (uint8_t segment = 0; segment < 3 && r == Expansion::kMoreSegments; ++segment) {
     const size_t from = std::min(size, segment * part), to = std::min(size, from + part);
-    std::copy(data + from, data + std::min(to, from + d.run.SegmentBuffer.size()),
-              d.run.SegmentBuffer.begin());
+    std::copy(data + from, data + std::min(to, from + d.Run.SegmentBuffer.size()),
+              d.Run.SegmentBuffer.begin());
     r = decoder::ExpandSegment(d, segment, crc);
   }
-  if (r == Expansion::kImageComplete && d.run.ImageByteCount != decoder::kImageSize) abort();
-  if (d.run.ImageByteCount > decoder::kImageSize + 127) abort();
-  if (r == Expansion::kImageComplete && d.settings.NameFromLabel)
-    std::filesystem::remove(d.settings.ImageName);
+  if (r == Expansion::kImageComplete && d.Run.ImageByteCount != decoder::kImageSize) abort();
+  if (d.Run.ImageByteCount > decoder::kImageSize + 127) abort();
+  if (r == Expansion::kImageComplete && d.Settings.NameFromLabel)
+    std::filesystem::remove(d.Settings.ImageName);
   return 0;
 }

@@ -42,18 +42,18 @@ RecordingTest::RecordingTest() {
   a.ShortPeak = 150;
   a.LongPeak = 200;
   decoder::StartDetector(det, a);
-  d.run.SegmentBuffer.assign(65535, 0);
+  d.Run.SegmentBuffer.assign(65535, 0);
 }
 
 void RecordingTest::Load(const Wave& wave) {
   WriteFile("tape.raw", wave.bytes);
-  decoder::OpenReader(d.reader, "TAPE.RAW");
-  d.out.SoundFileSize = d.reader.ReaderFileSize;
+  decoder::OpenReader(d.Reader, "TAPE.RAW");
+  d.Out.SoundFileSize = d.Reader.ReaderFileSize;
 }
 
 void RecordingTest::OpenLog() {
-  d.out.LogFile.Create("RUN.LOG");
-  d.out.LogOpen = true;
+  d.Out.LogFile.Create("RUN.LOG");
+  d.Out.LogOpen = true;
 }
 
 std::string RecordingTest::Log() const {

@@ -11,18 +11,18 @@ namespace {
 
 void Scroll(decoder::Decoder& d) {
   for (int i = 1; i <= 30; ++i) decoder::ReportLine(d, "line " + std::to_string(i));
-  d.out.SoundFileSize = 100;
-  d.reader.BytesRead = 50;
+  d.Out.SoundFileSize = 100;
+  d.Reader.BytesRead = 50;
   decoder::DrawProgress(d);
   decoder::WaitForKey(d);
 }
 
 void Edit(decoder::Decoder& d) {
   decoder::ReportLine(d, "Please enter disk image name: TAPE1.D64");
-  --d.out.LineRow;
+  --d.Out.LineRow;
   decoder::SetCursorShape(d, decoder::kShowCursor);
   const std::string name =
-      decoder::EditLine(d, "TAPE1.D64", 50, d.out.LineColumn + 30, d.out.LineRow);
+      decoder::EditLine(d, "TAPE1.D64", 50, d.Out.LineColumn + 30, d.Out.LineRow);
   decoder::SetCursorShape(d, decoder::kHideCursor);
   decoder::ReportLine(d, "");
   decoder::ReportLine(d, "Result: [" + name + "]");

@@ -20,7 +20,7 @@ Parsed Parse(std::vector<std::string> args) {
   args.insert(args.begin(), "/usr/local/bin/brindlex");
   Parsed p;
   p.result = decoder::ParseCommandLine(d, args);
-  p.settings = d.settings;
+  p.settings = d.Settings;
   for (int row = 1; row <= 10; ++row) p.screen.push_back(mh.Row(row));
   p.keys_read = mh.keyboard.reads_past_end();
   return p;
@@ -180,7 +180,7 @@ TEST(ShowUsage, WaitsForAnAnswerOnlyWhereSomebodyReadsIt) {
     mh.host.interactive = interactive;
     mh.console.answers = {"", "more"};
     decoder::Decoder d(mh.host);
-    d.settings.ProgramName = "bx";
+    d.Settings.ProgramName = "bx";
     decoder::ShowUsage(d);
     EXPECT_EQ(mh.console.lines.size(), kUsage.size());
     EXPECT_EQ(mh.console.lines[3], "   Options in [ square brackets are optional ]");

@@ -39,10 +39,10 @@ class DriverTest : public ::testing::Test {
       return Next(segments_, "DecodeSegment", "Failed checksum in segment");
     };
     stages_.NameImageFile = [this] {
-      calls_.push_back("NameImageFile " + d_.settings.ImageName + " " +
-                       d_.settings.DefaultImageName);
-      if (!name_ok_) d_.run.ErrorText = "Illegal filename, file not created.";
-      d_.run.ImageFileOpen = name_ok_;
+      calls_.push_back("NameImageFile " + d_.Settings.ImageName + " " +
+                       d_.Settings.DefaultImageName);
+      if (!name_ok_) d_.Run.ErrorText = "Illegal filename, file not created.";
+      d_.Run.ImageFileOpen = name_ok_;
       return name_ok_;
     };
     stages_.ExpandSegment = [this](uint8_t segment, uint32_t& crc) {
@@ -56,9 +56,9 @@ class DriverTest : public ::testing::Test {
       calls_.push_back("CheckImageCrc " + std::to_string(crc));
       // The check reads the image through the same reader.
       WriteFile("image.d64", std::vector<uint8_t>(10, 0));
-      EXPECT_TRUE(decoder::OpenReader(d_.reader, "IMAGE.D64"));
-      while (!d_.reader.SoundEnded) decoder::ReadByte(d_.reader);
-      decoder::CloseReader(d_.reader);
+      EXPECT_TRUE(decoder::OpenReader(d_.Reader, "IMAGE.D64"));
+      while (!d_.Reader.SoundEnded) decoder::ReadByte(d_.Reader);
+      decoder::CloseReader(d_.Reader);
       const bool ok = crc_verdicts_.empty() || crc_verdicts_.front();
       if (!crc_verdicts_.empty()) crc_verdicts_.pop_front();
       return ok;
@@ -73,15 +73,15 @@ class DriverTest : public ::testing::Test {
   // result, and ends the recording when the script is used up.
   bool Next(std::deque<bool>& script, const std::string& call, const char* error) {
     calls_.push_back(call);
-    bytes_seen_.push_back(decoder::ReadByte(d_.reader));
+    bytes_seen_.push_back(decoder::ReadByte(d_.Reader));
     if (script.empty()) {
-      while (!d_.reader.SoundEnded) decoder::ReadByte(d_.reader);
-      d_.run.ErrorText = "End of file";
+      while (!d_.Reader.SoundEnded) decoder::ReadByte(d_.Reader);
+      d_.Run.ErrorText = "End of file";
       return false;
     }
     const bool ok = script.front();
     script.pop_front();
-    if (!ok) d_.run.ErrorText = error;
+    if (!ok) d_.Run.ErrorText = error;
     return ok;
   }
 
@@ -209,7 +209,7 @@ TEST_F(DriverTest, ADiskIsNamedOnItsFirstSegmentAndCountedWhenComplete) {
   for (int i = 0; i < 3; ++i) GoodSegment();
   expansions_ = {2, 2, 1};
   ASSERT_EQ(Run({"tape.raw", "-S:first"}), decoder::kStatusProved);
-  EXPECT_EQ(d_.run.DiskCount, 1);
+  EXPECT_EQ(d_.Run.DiskCount, 1);
   EXPECT_EQ(Count("Segment 1 decoded succesfully."), 1u);
   EXPECT_EQ(Count("Segment 3 decoded succesfully."), 1u);
   EXPECT_EQ(Count("Seeking for the next segment..."), 2u);
@@ -246,8 +246,8 @@ TEST_F(DriverTest, AThirdSegmentThatLeavesTheImageShortAbandonsTheDisk) {
   ASSERT_EQ(Run({"tape.raw"}), decoder::kStatusFailed);
   EXPECT_EQ(Count("Seeking for the next segment..."), 3u);
   EXPECT_EQ(Count("Seeking for disk image file..."), 2u);  // the counter wrapped
-  EXPECT_EQ(d_.run.DiskCount, 0);
-  EXPECT_FALSE(d_.run.ImageFileOpen);
+  EXPECT_EQ(d_.Run.DiskCount, 0);
+  EXPECT_FALSE(d_.Run.ImageFileOpen);
 }
 
 TEST_F(DriverTest, AChecksumFailureOnTheSecondSegmentStartsANewDisk) {
@@ -264,7 +264,7 @@ TEST_F(DriverTest, AChecksumFailureOnTheSecondSegmentStartsANewDisk) {
   EXPECT_EQ(*(at + 1), "Skipping to the next disk image");
   EXPECT_EQ(*(at + 2), "");
   EXPECT_EQ(*(at + 3), "Seeking for disk image file...");
-  EXPECT_EQ(d_.run.DiskCount, 0);
+  EXPECT_EQ(d_.Run.DiskCount, 0);
   EXPECT_EQ(std::count_if(calls_.begin(), calls_.end(),
                           [](const std::string& c) { return c.rfind("NameImageFile", 0) == 0; }),
             2);
@@ -296,7 +296,7 @@ TEST_F(DriverTest, ADecompressionErrorEndsTheRun) {
   expansions_ = {3};
   ASSERT_EQ(Run({"tape.raw"}), decoder::kStatusFailed);
   EXPECT_EQ(Count("Decompression error"), 1u);
-  EXPECT_TRUE(d_.run.StopRequested);
+  EXPECT_TRUE(d_.Run.StopRequested);
   EXPECT_EQ(Count("Segment 2 decoded succesfully."), 0u);
 }
 
@@ -317,7 +317,7 @@ TEST_F(DriverTest, TheExitStatusSaysWhetherEveryDiskFoundWasProved) {
       {"a disk the recording cut off", 1, {true}, false, true, decoder::kStatusFailed},
   };
   for (const Case& c : cases) {
-    d_.settings = decoder::Settings{};
+    d_.Settings = decoder::Settings{};
     syncs_.clear();
     headers_.clear();
     segments_.clear();
@@ -356,7 +356,7 @@ TEST_F(DriverTest, SeveralRecordingsAreDecodedInTurnAndTheWorstStatusCounts) {
 
   // A recording that cannot be used does not stop the next one.
   mh_.console.lines.clear();
-  d_.settings = decoder::Settings{};
+  d_.Settings = decoder::Settings{};
   for (int i = 0; i < 3; ++i) GoodSegment();
   expansions_ = {2, 2, 1};
   EXPECT_EQ(Run({"missing.raw", "tape.raw"}), decoder::kStatusUnusable);
@@ -380,8 +380,8 @@ TEST_F(DriverTest, AnOutputDirectoryTakesTheImagesAndTheLog) {
   const std::string here = platform::CurrentDirectory();
   stages_.NameImageFile = [this] {
     // Names without a directory are made in the output directory.
-    WriteFile(d_.settings.ImageName, std::vector<uint8_t>(4, 0));
-    d_.run.ImageFileOpen = true;
+    WriteFile(d_.Settings.ImageName, std::vector<uint8_t>(4, 0));
+    d_.Run.ImageFileOpen = true;
     return true;
   };
   EXPECT_EQ(Run({"-O:out", "-L:run.log", "-S:mine", "tape.raw"}), decoder::kStatusProved);
@@ -417,8 +417,8 @@ TEST(DriverScreen, DrawsLightBlueOnDarkBlueAndClearsAtTheEnd) {
     EXPECT_EQ(mh.screen.TextAttr() & 0x0F, 9);
     EXPECT_FALSE(mh.screen.CursorVisible());
     EXPECT_EQ(mh.Row(1), "tape.raw");
-    d.reader.SoundEnded = true;
-    d.run.ErrorText = "End of file";
+    d.Reader.SoundEnded = true;
+    d.Run.ErrorText = "End of file";
     return false;
   };
   ASSERT_EQ(decoder::RunDecoder(d, stages, {"brindlex", "tape.raw"}), decoder::kStatusFailed);
@@ -441,8 +441,8 @@ TEST(CheckUserInterrupt, EscOrQStopsOnTheTwoThousandthCall) {
     EXPECT_FALSE(mh.keyboard.Exhausted());
     decoder::CheckUserInterrupt(d);
     EXPECT_TRUE(mh.keyboard.Exhausted()) << int(c.key);
-    EXPECT_EQ(d.run.StopRequested, c.stops) << int(c.key);
-    EXPECT_EQ(d.run.ErrorText, c.stops ? "User interrupt" : "Unknown error");
+    EXPECT_EQ(d.Run.StopRequested, c.stops) << int(c.key);
+    EXPECT_EQ(d.Run.ErrorText, c.stops ? "User interrupt" : "Unknown error");
   }
 }
 

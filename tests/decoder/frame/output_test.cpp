@@ -15,8 +15,8 @@ using testing_support::TempDir;
 class OutputTest : public ::testing::Test {
  protected:
   void OpenLog() {
-    ASSERT_EQ(d_.out.LogFile.Create("RUN.LOG"), 0);
-    d_.out.LogOpen = true;
+    ASSERT_EQ(d_.Out.LogFile.Create("RUN.LOG"), 0);
+    d_.Out.LogOpen = true;
   }
   std::string Log() const { return ReadText("RUN.LOG"); }
 
@@ -33,13 +33,13 @@ TEST_F(OutputTest, ReportLinesFillTheRowsFromTheTop) {
   EXPECT_EQ(mh_.Row(1), "first");
   EXPECT_EQ(mh_.Row(2), "");
   EXPECT_EQ(mh_.Row(3), "third");
-  EXPECT_EQ(d_.out.LineRow, 4);
+  EXPECT_EQ(d_.Out.LineRow, 4);
   EXPECT_EQ(Log(), "first\r\n\r\nthird\r\n");
 }
 
 TEST_F(OutputTest, OnceRow24IsUsedTheScreenScrollsAndRows24And25StayBlank) {
   for (int i = 1; i <= 26; ++i) decoder::ReportLine(d_, "line " + std::to_string(i));
-  EXPECT_EQ(d_.out.LineRow, 24);
+  EXPECT_EQ(d_.Out.LineRow, 24);
   EXPECT_EQ(mh_.Row(23), "line 26");
   EXPECT_EQ(mh_.Row(22), "line 25");
   EXPECT_EQ(mh_.Row(1), "line 4");
@@ -58,7 +58,7 @@ TEST_F(OutputTest, ALongLineWrapsOnScreenAndStaysWholeInTheLog) {
 
 TEST_F(OutputTest, AShorterLineLeavesTheEndOfAnEarlierOneOnItsRow) {
   decoder::ReportLine(d_, "Decoding segment 100%");
-  d_.out.LineRow = 1;
+  d_.Out.LineRow = 1;
   decoder::ReportLine(d_, "Short");
   EXPECT_EQ(mh_.Row(1), "Shorting segment 100%");
 }
@@ -92,7 +92,7 @@ std::string Bar(int spinner_at, uint8_t spinner) {
 }
 
 TEST_F(OutputTest, TheProgressBarShowsHowFarTheReaderIs) {
-  d_.out.SoundFileSize = 1000;
+  d_.Out.SoundFileSize = 1000;
   struct Case {
     int64_t bytes_read;
     int position;
@@ -100,7 +100,7 @@ TEST_F(OutputTest, TheProgressBarShowsHowFarTheReaderIs) {
   const uint8_t spinner[] = {177, 178, 219, 178, 177, 176};
   int n = 0;
   for (const Case& c : cases) {
-    d_.reader.BytesRead = c.bytes_read;
+    d_.Reader.BytesRead = c.bytes_read;
     mh_.ticks.AdvanceTicks(1);
     decoder::ShowProgress(d_);
     EXPECT_EQ(mh_.screen.RowText(1).substr(48, 30), Bar(c.position, spinner[n++ % 6]))
@@ -109,10 +109,10 @@ TEST_F(OutputTest, TheProgressBarShowsHowFarTheReaderIs) {
 }
 
 TEST_F(OutputTest, TheProgressBarIsRedrawnAtMostOnceATick) {
-  d_.out.SoundFileSize = 100;
+  d_.Out.SoundFileSize = 100;
   mh_.ticks.AdvanceTicks(1);
   decoder::ShowProgress(d_);
-  d_.reader.BytesRead = 100;
+  d_.Reader.BytesRead = 100;
   decoder::ShowProgress(d_);
   EXPECT_EQ(mh_.screen.RowText(1).substr(48, 30), Bar(1, 177));
   mh_.ticks.AdvanceTicks(1);
@@ -121,7 +121,7 @@ TEST_F(OutputTest, TheProgressBarIsRedrawnAtMostOnceATick) {
 }
 
 TEST_F(OutputTest, AnEmptySoundFileShowsTheStartOfTheBar) {
-  d_.out.SoundFileSize = 0;
+  d_.Out.SoundFileSize = 0;
   mh_.ticks.AdvanceTicks(1);
   decoder::ShowProgress(d_);
   EXPECT_EQ(mh_.screen.RowText(1).substr(48, 30), Bar(1, 177));

@@ -57,7 +57,7 @@ TEST_F(AssessWindowTest, KeepsOnlyAPairWhoseLongCycleIsLongerAndAtMostTwiceTheSh
     if (c.short_cycle == 0) {
       EXPECT_EQ(a.ShortPeak + a.LongPeak, 0);
     }
-    decoder::CloseReader(d.reader);
+    decoder::CloseReader(d.Reader);
   }
 }
 
@@ -66,7 +66,7 @@ TEST_F(AssessWindowTest, StopsAfter255Cycles) {
   for (int i = 0; i < 100; ++i) w.Cycle(24);
   const Assessment a = Window(w);
   EXPECT_EQ(a.ShortCycle, 0);  // the long cycles lie beyond the window
-  EXPECT_FALSE(d.reader.SoundEnded);
+  EXPECT_FALSE(d.Reader.SoundEnded);
 }
 
 class AssessSoundTest : public RecordingTest, public ::testing::Test {
@@ -85,27 +85,27 @@ TEST_F(AssessSoundTest, SilenceFindsNothingAndWarns) {
                          "         check that sample rate is sufficient.",
                          "Warning: Possible difficulties discovered in differentiating between",
                          "         1 and 0 bits. Check that sample rate is sufficient."}));
-  EXPECT_FALSE(d.reader.SoundEnded);
+  EXPECT_FALSE(d.Reader.SoundEnded);
 }
 
 TEST_F(AssessSoundTest, ShowsItsProgressInPlaceAndMovesOnOneRow) {
   Load(TwoLengths(16, 3000, 24, 2000));
-  d.out.LineRow = 5;
+  d.Out.LineRow = 5;
   const Assessment a = decoder::AssessSound(d);
   EXPECT_EQ(a.ShortCycle, 16);
   EXPECT_EQ(a.LongCycle, 24);
   EXPECT_EQ(mh.Row(5), "Assessing sound file 100%");
   // The long cycles peak at 213: the warning's two lines follow the progress.
   EXPECT_EQ(mh.Row(6), "Warning: Volume is quite high. Check that the peak");
-  EXPECT_EQ(d.out.LineRow, 8);
+  EXPECT_EQ(d.Out.LineRow, 8);
 }
 
 TEST_F(AssessSoundTest, AFileTooSmallForStepsAssessesItsStart100Times) {
   mh.UsePlainMode();
   Load(Wave().Silence(100));
   decoder::AssessSound(d);
-  EXPECT_EQ(d.out.SoundFileSize / 101, 0);
-  EXPECT_FALSE(d.reader.SoundEnded);
+  EXPECT_EQ(d.Out.SoundFileSize / 101, 0);
+  EXPECT_FALSE(d.Reader.SoundEnded);
 }
 
 TEST(ReportAssessmentWarnings, ChoosesTheWarningsByTheFigures) {

@@ -17,17 +17,17 @@ using decoder::Direction;
 // ReadBit as its rules say it, one frame at a time.
 uint8_t ReferenceBit(decoder::Decoder& d, decoder::Detector& det) {
   det.CyclePeak = 0;
-  det.cycle_start = d.run.SamplePosition;
-  while (!d.reader.SoundEnded && !d.run.StopRequested) {
+  det.cycle_start = d.Run.SamplePosition;
+  while (!d.Reader.SoundEnded && !d.Run.StopRequested) {
     decoder::CheckUserInterrupt(d);
     decoder::ShowProgress(d);
     det.previous = det.current;
-    det.current = decoder::ReadFrame(d.reader, d.format);
+    det.current = decoder::ReadFrame(d.Reader, d.Format);
     det.previous_direction = det.direction;
-    if (std::abs(det.previous - det.current) > d.settings.VolumeThreshold) {
+    if (std::abs(det.previous - det.current) > d.Settings.VolumeThreshold) {
       det.direction = det.previous > det.current ? Direction::kFalling : Direction::kRising;
     }
-    const double elapsed = static_cast<double>(++d.run.SamplePosition - det.cycle_start);
+    const double elapsed = static_cast<double>(++d.Run.SamplePosition - det.cycle_start);
     const decoder::Thresholds& t = det.thresholds;
     if (det.previous_direction == Direction::kRising && det.direction == Direction::kFalling &&
         elapsed > t.HalfGap) {
@@ -99,9 +99,9 @@ Outcome Decode(const decoder::SampleFormat& f, int threshold, bool reference, in
     mh.keyboard.Press('q');
   }
   decoder::Decoder d(mh.host);
-  d.format = f;
-  d.settings.VolumeThreshold = static_cast<uint8_t>(threshold);
-  decoder::OpenReader(d.reader, "ROUGH.RAW");
+  d.Format = f;
+  d.Settings.VolumeThreshold = static_cast<uint8_t>(threshold);
+  decoder::OpenReader(d.Reader, "ROUGH.RAW");
   decoder::Detector det;
   decoder::Assessment a;
   a.ShortCycle = 14;
@@ -110,13 +110,13 @@ Outcome Decode(const decoder::SampleFormat& f, int threshold, bool reference, in
   a.LongPeak = 200;
   decoder::StartDetector(det, a);
   Outcome run;
-  while (!d.reader.SoundEnded && !d.run.StopRequested) {
+  while (!d.Reader.SoundEnded && !d.Run.StopRequested) {
     const int bit = reference ? ReferenceBit(d, det) : decoder::ReadBit(d, det);
-    run.bits.emplace_back(bit, d.run.SamplePosition);
+    run.bits.emplace_back(bit, d.Run.SamplePosition);
   }
-  run.bytes_read = d.reader.BytesRead;
-  run.stopped = d.run.StopRequested;
-  run.polls = d.run.InterruptPolls;
+  run.bytes_read = d.Reader.BytesRead;
+  run.stopped = d.Run.StopRequested;
+  run.polls = d.Run.InterruptPolls;
   return run;
 }
 

@@ -16,9 +16,9 @@ class DetectorTest : public RecordingTest, public ::testing::Test {
     Load(w);
     std::vector<int> bits;
     decoder::ReadBit(d, det);
-    while (!d.reader.SoundEnded) {
+    while (!d.Reader.SoundEnded) {
       const int bit = decoder::ReadBit(d, det);
-      if (!d.reader.SoundEnded) bits.push_back(bit);
+      if (!d.Reader.SoundEnded) bits.push_back(bit);
     }
     return bits;
   }
@@ -56,7 +56,7 @@ Wave Wiggly() {
 }
 
 TEST_F(DetectorTest, AVolumeThresholdHidesSmallWiggles) {
-  d.settings.VolumeThreshold = 3;
+  d.Settings.VolumeThreshold = 3;
   EXPECT_EQ(BitsOf(Wiggly()), (std::vector<int>{1, 1}));
 }
 
@@ -102,9 +102,9 @@ TEST_F(DetectorTest, LogsVolumeDecisionsOnlyAfterASyncMark) {
   decoder::ReadBit(d, det);
   decoder::ReadBit(d, det);
   EXPECT_EQ(Log(), "");
-  d.run.SyncSeen = true;
+  d.Run.SyncSeen = true;
   decoder::ReadBit(d, det);
-  EXPECT_EQ(Log(), "WARNING at " + std::to_string(d.run.SamplePosition) +
+  EXPECT_EQ(Log(), "WARNING at " + std::to_string(d.Run.SamplePosition) +
                        ": Could not decide bit 0/1 on length alone. Decided 1 on volume.\r\n");
 }
 
@@ -116,16 +116,16 @@ TEST_F(DetectorTest, BytesComeMostSignificantBitFirst) {
   EXPECT_EQ(decoder::ReadTapeByte(d, det), 129);
   // The recording ends inside the next byte: the bits read so far, the rest 0.
   EXPECT_EQ(decoder::ReadTapeByte(d, det), 0b01100000);
-  EXPECT_TRUE(d.reader.SoundEnded);
+  EXPECT_TRUE(d.Reader.SoundEnded);
 }
 
 TEST_F(DetectorTest, AStopEndsTheBitAtOnce) {
   Wave w;
   w.Cycle(16).Cycle(24).Cycle(24);
   Load(w);
-  d.run.StopRequested = true;
+  d.Run.StopRequested = true;
   EXPECT_EQ(decoder::ReadBit(d, det), 0);
-  EXPECT_EQ(d.run.SamplePosition, 0);
+  EXPECT_EQ(d.Run.SamplePosition, 0);
 }
 
 TEST_F(DetectorTest, CountsEveryFrameItReads) {
@@ -133,9 +133,9 @@ TEST_F(DetectorTest, CountsEveryFrameItReads) {
   w.Cycle(16).Cycle(24).Cycle(16).Cycle(16);
   Load(w);
   decoder::ReadBit(d, det);
-  const int64_t start = d.run.SamplePosition;
+  const int64_t start = d.Run.SamplePosition;
   decoder::ReadBit(d, det);
-  EXPECT_EQ(d.run.SamplePosition - start, 24);
+  EXPECT_EQ(d.Run.SamplePosition - start, 24);
 }
 
 }  // namespace

@@ -101,8 +101,8 @@ TEST(CheckSoundFormat, ReportsTheFormatAndRefusesWhatItCannotRead) {
     MemoryHost mh;
     mh.UsePlainMode();
     decoder::Decoder d(mh.host);
-    ASSERT_EQ(d.out.LogFile.Create("RUN.LOG"), 0);
-    d.out.LogOpen = true;
+    ASSERT_EQ(d.Out.LogFile.Create("RUN.LOG"), 0);
+    d.Out.LogOpen = true;
     EXPECT_EQ(decoder::CheckSoundFormat(d, "TAPE.WAV"), c.result) << c.what;
     EXPECT_EQ(mh.console.lines, c.lines) << c.what;
     std::string log;
@@ -110,8 +110,8 @@ TEST(CheckSoundFormat, ReportsTheFormatAndRefusesWhatItCannotRead) {
     EXPECT_EQ(ReadText("RUN.LOG"), log) << c.what;
     for (size_t i = 0; i < c.lines.size(); ++i)
       EXPECT_EQ(mh.Row(static_cast<int>(i) + 1), c.lines[i]);
-    EXPECT_EQ(d.format.StereoSound, c.stereo) << c.what;
-    EXPECT_EQ(d.format.SixteenBitSound, c.sixteen) << c.what;
+    EXPECT_EQ(d.Format.StereoSound, c.stereo) << c.what;
+    EXPECT_EQ(d.Format.SixteenBitSound, c.sixteen) << c.what;
   }
 }
 

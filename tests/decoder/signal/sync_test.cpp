@@ -30,19 +30,19 @@ TEST_F(SyncTest, FindsTheMarkOfItsTypeAndAlignsTheByteAfterIt) {
   OpenLog();
   LoadBytes(Mark(2));
   ASSERT_TRUE(decoder::FindSync(d, det, decoder::SyncType::kHeader));
-  EXPECT_TRUE(d.run.SyncSeen);
-  EXPECT_EQ(d.run.ErrorText, "End of file");
-  EXPECT_EQ(Log(), "SYNC type 2 found at " + std::to_string(d.run.SamplePosition) + "\r\n");
+  EXPECT_TRUE(d.Run.SyncSeen);
+  EXPECT_EQ(d.Run.ErrorText, "End of file");
+  EXPECT_EQ(Log(), "SYNC type 2 found at " + std::to_string(d.Run.SamplePosition) + "\r\n");
   EXPECT_EQ(decoder::ReadTapeByte(d, det), 0xA5);
 }
 
 TEST_F(SyncTest, AMarkOfTheOtherTypeIsNotFound) {
   LoadBytes(Mark(0));
   EXPECT_FALSE(decoder::FindSync(d, det, decoder::SyncType::kHeader));
-  EXPECT_TRUE(d.reader.SoundEnded);
-  EXPECT_EQ(d.run.ErrorText, "End of file");
-  EXPECT_FALSE(d.run.SyncSeen);
-  decoder::CloseReader(d.reader);
+  EXPECT_TRUE(d.Reader.SoundEnded);
+  EXPECT_EQ(d.Run.ErrorText, "End of file");
+  EXPECT_FALSE(d.Run.SyncSeen);
+  decoder::CloseReader(d.Reader);
   LoadBytes(Mark(0));
   EXPECT_TRUE(decoder::FindSync(d, det, decoder::SyncType::kData));
 }
@@ -60,10 +60,10 @@ TEST_F(SyncTest, AMarkWithOneWrongBitIsPassedOver) {
 
 TEST_F(SyncTest, AStopEndsTheSearchAndKeepsItsMessage) {
   LoadBytes(Mark(2));
-  d.run.StopRequested = true;
-  d.run.ErrorText = "User interrupt";
+  d.Run.StopRequested = true;
+  d.Run.ErrorText = "User interrupt";
   EXPECT_FALSE(decoder::FindSync(d, det, decoder::SyncType::kHeader));
-  EXPECT_EQ(d.run.ErrorText, "User interrupt");
+  EXPECT_EQ(d.Run.ErrorText, "User interrupt");
 }
 
 TEST_F(SyncTest, AMarkEndingWithTheRecordingIsNotFound) {
@@ -71,7 +71,7 @@ TEST_F(SyncTest, AMarkEndingWithTheRecordingIsNotFound) {
   w.Bits(std::vector<int>(100, 0)).Bytes(Mark(2));
   Load(w);
   EXPECT_FALSE(decoder::FindSync(d, det, decoder::SyncType::kHeader));
-  EXPECT_EQ(d.run.ErrorText, "End of file");
+  EXPECT_EQ(d.Run.ErrorText, "End of file");
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ class CrcTest : public RecordingTest, public ::testing::Test {
  protected:
   void WriteImage(const std::string& name, const std::vector<uint8_t>& image) {
     WriteFile(name, image);
-    d.settings.ImageName = name;
+    d.Settings.ImageName = name;
   }
   uint32_t CrcOfImage(const std::vector<uint8_t>& image) {
     uint32_t crc = 0;
@@ -65,11 +65,11 @@ TEST_F(CrcTest, ACorrectImageIsReportedTransferred) {
   EXPECT_EQ(mh.Row(1), "CRC checksum OK!");
   EXPECT_EQ(mh.Row(2), "GAMES.D64: Disk image successfully transferred!");
   EXPECT_EQ(mh.Row(3), "");
-  EXPECT_EQ(d.out.LineRow, 4);
+  EXPECT_EQ(d.Out.LineRow, 4);
   EXPECT_NE(Log().find("Original CRC:" + decoder::CrcBits(crc) +
                        "\r\nCalculated CRC:" + decoder::CrcBits(crc) + "\r\n"),
             std::string::npos);
-  EXPECT_FALSE(d.reader.SoundEnded);
+  EXPECT_FALSE(d.Reader.SoundEnded);
 }
 
 TEST_F(CrcTest, AChangedImageIsReportedCorrupted) {
@@ -85,7 +85,7 @@ TEST_F(CrcTest, AChangedImageIsReportedCorrupted) {
 }
 
 TEST_F(CrcTest, AnImageThatCannotBeReadCountsAsCrcZero) {
-  d.settings.ImageName = "GONE.D64";
+  d.Settings.ImageName = "GONE.D64";
   decoder::CheckImageCrc(d, 0);
   EXPECT_EQ(mh.Row(1), "CRC checksum OK!");
   decoder::CheckImageCrc(d, 5);
@@ -93,7 +93,7 @@ TEST_F(CrcTest, AnImageThatCannotBeReadCountsAsCrcZero) {
 }
 
 TEST_F(CrcTest, ALongNameIsReadAndShownAsItIs) {
-  d.settings.LongNames = true;
+  d.Settings.LongNames = true;
   WriteImage("Games Disk 01.d64", image_);
   decoder::CheckImageCrc(d, 0);
   EXPECT_EQ(mh.Row(2), "Games Disk 01.d64: Disk image successfully transferred!");

@@ -15,12 +15,12 @@ using testing_support::RecordingTest;
 class ExpandTest : public RecordingTest, public ::testing::Test {
  protected:
   ExpandTest() {
-    d.settings.ImageName = "IMAGE.D64";
-    EXPECT_EQ(d.run.ImageFile.Create("IMAGE.D64"), 0);
-    d.run.ImageFileOpen = true;
+    d.Settings.ImageName = "IMAGE.D64";
+    EXPECT_EQ(d.Run.ImageFile.Create("IMAGE.D64"), 0);
+    d.Run.ImageFileOpen = true;
   }
   Expansion Expand(const std::vector<uint8_t>& data, uint8_t segment = 0) {
-    std::vector<uint8_t>& b = d.run.SegmentBuffer;
+    std::vector<uint8_t>& b = d.Run.SegmentBuffer;
     b[0] = static_cast<uint8_t>(data.size() & 0xFF);
     b[1] = static_cast<uint8_t>(data.size() >> 8);
     std::copy(data.begin(), data.end(), b.begin() + 2);
@@ -41,8 +41,8 @@ class ExpandTest : public RecordingTest, public ::testing::Test {
     return r;
   }
   std::vector<uint8_t> Image() {
-    d.run.ImageFile.Close();
-    return ReadBytes(fs::exists("IMAGE.D64") ? "IMAGE.D64" : d.settings.ImageName);
+    d.Run.ImageFile.Close();
+    return ReadBytes(fs::exists("IMAGE.D64") ? "IMAGE.D64" : d.Settings.ImageName);
   }
   uint32_t crc = 0;
 };
@@ -59,7 +59,7 @@ std::vector<uint8_t> Runs(uint32_t n, uint8_t v) {
 
 TEST_F(ExpandTest, RunsAndLiterals) {
   EXPECT_EQ(Expand({0x83, 0x41, 0x02, 0x42, 0x43}), Expansion::kMoreSegments);
-  EXPECT_EQ(d.run.ImageByteCount, 5u);
+  EXPECT_EQ(d.Run.ImageByteCount, 5u);
   EXPECT_EQ(Expand({0x80, 0x55, 0x00, 0x05, 0x41, 0x42, 0x43, 0x44, 0x45}),
             Expansion::kMoreSegments);
   EXPECT_EQ(Image(),
@@ -88,14 +88,14 @@ TEST_F(ExpandTest, OneSegmentCanHoldTheWholeImage) {
 }
 
 TEST_F(ExpandTest, APacketThatCrossesTheEndIsWrittenWholeAndFails) {
-  d.run.ImageByteCount = 174840;
+  d.Run.ImageByteCount = 174840;
   EXPECT_EQ(Expand({0x8A, 0x00}), Expansion::kTooLong);
-  EXPECT_EQ(d.run.ImageByteCount, 174850u);
+  EXPECT_EQ(d.Run.ImageByteCount, 174850u);
 }
 
 TEST_F(ExpandTest, APacketCutOffByTheSegmentsEndStopsThere) {
   // A damaged segment whose check byte still matched.
-  d.run.SegmentBuffer[5] = 0x99;  // left from an earlier segment
+  d.Run.SegmentBuffer[5] = 0x99;  // left from an earlier segment
   EXPECT_EQ(Expand({0x05, 0x41, 0x42}), Expansion::kMoreSegments);
   EXPECT_EQ(Image(), (std::vector<uint8_t>{0x41, 0x42}));
 }
@@ -146,18 +146,18 @@ TEST_F(ExpandTest, LabelNamingGivesTheImageItsDisksName) {
   };
   for (const Case& c : cases) {
     RecordingTest t;
-    t.d.settings.NameFromLabel = true;
-    t.d.settings.DefaultImageName = "TAPE.D64";
-    t.d.settings.LongNames = c.long_names;
-    t.d.settings.ImageName = "temp9876.d64";
-    ASSERT_EQ(t.d.run.ImageFile.Create("temp9876.d64"), 0);
-    t.d.run.ImageFileOpen = true;
+    t.d.Settings.NameFromLabel = true;
+    t.d.Settings.DefaultImageName = "TAPE.D64";
+    t.d.Settings.LongNames = c.long_names;
+    t.d.Settings.ImageName = "temp9876.d64";
+    ASSERT_EQ(t.d.Run.ImageFile.Create("temp9876.d64"), 0);
+    t.d.Run.ImageFileOpen = true;
     const std::vector<uint8_t> packets = LabelledImage(c.label);
     // Spread over three segments as the tape would carry them.
     const size_t third = packets.size() / 3 / 128 * 128;
     uint32_t crc = 0;
     auto expand = [&](size_t from, size_t to, uint8_t segment) {
-      std::vector<uint8_t>& b = t.d.run.SegmentBuffer;
+      std::vector<uint8_t>& b = t.d.Run.SegmentBuffer;
       const size_t size = to - from + (segment == 2 ? 4 : 0);
       b[0] = static_cast<uint8_t>(size);
       b[1] = static_cast<uint8_t>(size >> 8);
@@ -167,8 +167,8 @@ TEST_F(ExpandTest, LabelNamingGivesTheImageItsDisksName) {
     EXPECT_EQ(expand(0, third, 0), Expansion::kMoreSegments);
     EXPECT_EQ(expand(third, 2 * third, 1), Expansion::kMoreSegments);
     EXPECT_EQ(expand(2 * third, packets.size(), 2), Expansion::kImageComplete);
-    EXPECT_EQ(t.d.settings.ImageName, c.file);
-    EXPECT_FALSE(t.d.run.ImageFileOpen);
+    EXPECT_EQ(t.d.Settings.ImageName, c.file);
+    EXPECT_FALSE(t.d.Run.ImageFileOpen);
     EXPECT_TRUE(fs::exists(c.file)) << c.file;
     EXPECT_FALSE(fs::exists("temp9876.d64"));
     EXPECT_EQ(fs::file_size(c.file), decoder::kImageSize);
@@ -179,14 +179,14 @@ TEST_F(ExpandTest, LabelNamingGivesTheImageItsDisksName) {
 }
 
 TEST_F(ExpandTest, LabelNamingKeepsAnImageTheRunMadeUnderThatName) {
-  d.settings.NameFromLabel = true;
+  d.Settings.NameFromLabel = true;
   testing_support::WriteFile("DEMOS.D64", std::string("first disk"));
   decoder::RememberImage(d, "DEMOS.D64");
   testing_support::WriteFile("DEMOS_2.D64", std::string("also this run's"));
   decoder::RememberImage(d, "DEMOS_2.D64");
   const std::vector<uint8_t> packets = LabelledImage("DEMOS");
   EXPECT_EQ(ExpandDisk(packets), Expansion::kImageComplete);
-  EXPECT_EQ(d.settings.ImageName, "DEMOS_3.D64");
+  EXPECT_EQ(d.Settings.ImageName, "DEMOS_3.D64");
   EXPECT_EQ(testing_support::ReadText("DEMOS.D64"), "first disk");
   EXPECT_EQ(testing_support::ReadText("DEMOS_2.D64"), "also this run's");
   EXPECT_EQ(fs::file_size("DEMOS_3.D64"), decoder::kImageSize);
@@ -194,7 +194,7 @@ TEST_F(ExpandTest, LabelNamingKeepsAnImageTheRunMadeUnderThatName) {
 
 TEST_F(ExpandTest, LabelNamingReplacesAnOlderImageOfThatName) {
   testing_support::WriteFile("DEMOS.D64", std::string("old"));
-  d.settings.NameFromLabel = true;
+  d.Settings.NameFromLabel = true;
   const std::vector<uint8_t> packets = LabelledImage("DEMOS");
   EXPECT_EQ(ExpandDisk(packets), Expansion::kImageComplete);
   EXPECT_EQ(fs::file_size("DEMOS.D64"), decoder::kImageSize);

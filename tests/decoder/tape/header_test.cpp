@@ -32,7 +32,7 @@ class HeaderTest : public RecordingTest, public ::testing::Test {
     Load(w);
     OpenLog();
     decoder::ReadBit(d, det);  // the cycle before the header's first bit
-    d.run.SegmentCounter = segment_counter;
+    d.Run.SegmentCounter = segment_counter;
     return decoder::ReadHeader(d, det, tape);
   }
   decoder::Tape tape;
@@ -41,10 +41,10 @@ class HeaderTest : public RecordingTest, public ::testing::Test {
 TEST_F(HeaderTest, AcceptsTheSegmentDueAndStoresItsSize) {
   ASSERT_TRUE(Read(Header(2049, 40000, Field("RUZ_VOLUME_1"))));
   EXPECT_EQ(mh.Row(1), "Found segment 1 (RUZ_VOLUME_1)");
-  EXPECT_EQ(d.run.SegmentBuffer[0], 63);
-  EXPECT_EQ(d.run.SegmentBuffer[1], 148);
+  EXPECT_EQ(d.Run.SegmentBuffer[0], 63);
+  EXPECT_EQ(d.Run.SegmentBuffer[1], 148);
   EXPECT_EQ(tape.SegmentSize, 37951);
-  EXPECT_EQ(Log(), "Found header at " + std::to_string(d.run.SamplePosition) +
+  EXPECT_EQ(Log(), "Found header at " + std::to_string(d.Run.SamplePosition) +
                        " Name:RUZ_VOLUME_1 Start address:2049 End address:40000 Size:37951\r\n"
                        "Found segment 1 (RUZ_VOLUME_1)\r\n");
 }
@@ -81,14 +81,14 @@ TEST_F(HeaderTest, RefusesHeadersThatAreNotTheOneDue) {
     w.Cycle(16).Bytes(c.header).Cycle(16);
     fresh.Load(w);
     decoder::ReadBit(fresh.d, fresh.det);
-    fresh.d.run.SegmentCounter = c.counter;
-    fresh.d.run.SegmentBuffer[0] = 0xEE;
+    fresh.d.Run.SegmentCounter = c.counter;
+    fresh.d.Run.SegmentBuffer[0] = 0xEE;
     decoder::Tape t;
     EXPECT_EQ(decoder::ReadHeader(fresh.d, fresh.det, t), c.accepted) << c.what;
     if (!c.accepted) {
-      EXPECT_EQ(fresh.d.run.ErrorText, c.error) << c.what;
+      EXPECT_EQ(fresh.d.Run.ErrorText, c.error) << c.what;
       EXPECT_EQ(fresh.mh.Row(1), "") << c.what;
-      EXPECT_EQ(fresh.d.run.SegmentBuffer[0], 0xEE) << c.what;
+      EXPECT_EQ(fresh.d.Run.SegmentBuffer[0], 0xEE) << c.what;
     }
   }
 }
@@ -109,8 +109,8 @@ TEST_F(HeaderTest, AHeaderCutOffByTheEndIsReadWithZeros) {
   EXPECT_FALSE(decoder::ReadHeader(d, det, tape));
   EXPECT_EQ(tape.StartAddress, 0x1000);
   EXPECT_EQ(tape.HeaderName, std::string(16, '~'));  // its name bytes read as 0
-  EXPECT_EQ(d.run.ErrorText, "Error whilst reading header");
-  EXPECT_TRUE(d.reader.SoundEnded);
+  EXPECT_EQ(d.Run.ErrorText, "Error whilst reading header");
+  EXPECT_TRUE(d.Reader.SoundEnded);
 }
 
 TEST(MakeSafeName, KeepsLettersDigitsBangAndTilde) {

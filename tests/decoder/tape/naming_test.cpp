@@ -15,10 +15,10 @@ using testing_support::WriteFile;
 
 class NamingTest : public RecordingTest, public ::testing::Test {
  protected:
-  NamingTest() { d.settings.DefaultImageName = "TAPE1.D64"; }
+  NamingTest() { d.Settings.DefaultImageName = "TAPE1.D64"; }
   std::vector<std::string> Rows() {
     std::vector<std::string> rows;
-    for (int r = 1; r < d.out.LineRow; ++r) rows.push_back(mh.Row(r));
+    for (int r = 1; r < d.Out.LineRow; ++r) rows.push_back(mh.Row(r));
     return rows;
   }
 };
@@ -27,7 +27,7 @@ TEST_F(NamingTest, EnterTakesTheOfferedName) {
   OpenLog();
   mh.keyboard.Press(key::kEnter);
   ASSERT_TRUE(decoder::NameImageFile(d));
-  EXPECT_TRUE(d.run.ImageFileOpen);
+  EXPECT_TRUE(d.Run.ImageFileOpen);
   EXPECT_TRUE(fs::exists("TAPE1.D64"));
   // The answer goes on the prompt's own line.
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Please enter disk image name: TAPE1.D64"}));
@@ -42,7 +42,7 @@ TEST_F(NamingTest, AShortNameDropsTheDirectoryAndKeeps8Dot3) {
   mh.keyboard.Type("C:\\IMAGES\\MYLONGDISKNAME.D64");
   mh.keyboard.Press(key::kEnter);
   ASSERT_TRUE(decoder::NameImageFile(d));
-  EXPECT_EQ(d.settings.ImageName, "MYLONGDI.D64");
+  EXPECT_EQ(d.Settings.ImageName, "MYLONGDI.D64");
   EXPECT_TRUE(fs::exists("MYLONGDI.D64"));
   // The log has the prompt as it was written, with the offered name.
   EXPECT_EQ(Log().substr(0, 41), "Please enter disk image name: TAPE1.D64\r\n");
@@ -50,7 +50,7 @@ TEST_F(NamingTest, AShortNameDropsTheDirectoryAndKeeps8Dot3) {
 
 TEST_F(NamingTest, ALongNameIsTakenWholeWithItsDirectory) {
   fs::create_directory("images");
-  d.settings.LongNames = true;
+  d.Settings.LongNames = true;
   mh.keyboard.Type("images/My Long Disk Name.d64");
   mh.keyboard.Press(key::kEnter);
   ASSERT_TRUE(decoder::NameImageFile(d));
@@ -58,14 +58,14 @@ TEST_F(NamingTest, ALongNameIsTakenWholeWithItsDirectory) {
 }
 
 TEST_F(NamingTest, TheSaveAsNameAndLabelNamingAskNothing) {
-  d.settings.ImageName = "MINE.D64";
+  d.Settings.ImageName = "MINE.D64";
   ASSERT_TRUE(decoder::NameImageFile(d));
   EXPECT_TRUE(fs::exists("MINE.D64"));
   WriteFile("temp9876.d64", std::string("earlier"));
   RecordingTest label;
-  label.d.settings.NameFromLabel = label.d.settings.OverwriteImages = true;
+  label.d.Settings.NameFromLabel = label.d.Settings.OverwriteImages = true;
   ASSERT_TRUE(decoder::NameImageFile(label.d));
-  EXPECT_EQ(label.d.settings.ImageName, "temp9876.d64");
+  EXPECT_EQ(label.d.Settings.ImageName, "temp9876.d64");
   EXPECT_EQ(fs::file_size("temp9876.d64"), 0u);
   EXPECT_EQ(label.mh.Row(1), "");
   EXPECT_EQ(mh.keyboard.reads_past_end() + label.mh.keyboard.reads_past_end(), 0);
@@ -107,7 +107,7 @@ TEST_F(NamingTest, AnswersAreTypedWithTheCursorOnTheirField) {
   WatchingKeyboard keyboard(mh.keyboard, mh.screen);
   platform::Host host{mh.screen, keyboard, mh.ticks, mh.speaker, nullptr};
   decoder::Decoder watched(host);
-  watched.settings.DefaultImageName = "TAPE1.D64";
+  watched.Settings.DefaultImageName = "TAPE1.D64";
   mh.keyboard.Press(key::kEnter);  // the name offered
   mh.keyboard.Press(key::kEsc);    // no answer: asked again
   mh.keyboard.Press('n');
@@ -117,7 +117,7 @@ TEST_F(NamingTest, AnswersAreTypedWithTheCursorOnTheirField) {
   ASSERT_TRUE(decoder::NameImageFile(watched));
   EXPECT_EQ(ReadText("TAPE1.D64"), "keep");
   EXPECT_TRUE(fs::exists("OTHER.D64"));
-  EXPECT_EQ(watched.settings.ImageName, "OTHER.D64");
+  EXPECT_EQ(watched.Settings.ImageName, "OTHER.D64");
   // The name field after the 30-character prompt; the y after the question;
   // the new name after its prompt, moving on as it is typed.
   const std::vector<int> expected = {31, 41, 41, 41, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40};
@@ -144,7 +144,7 @@ TEST_F(NamingTest, ANewNameThatExistsTooIsQuestionedInTurn) {
 
 TEST_F(NamingTest, OverwriteReplacesWithoutAQuestion) {
   WriteFile("TAPE1.D64", std::string("old"));
-  d.settings.OverwriteImages = true;
+  d.Settings.OverwriteImages = true;
   mh.keyboard.Press(key::kEnter);
   ASSERT_TRUE(decoder::NameImageFile(d));
   EXPECT_EQ(fs::file_size("TAPE1.D64"), 0u);
@@ -153,11 +153,11 @@ TEST_F(NamingTest, OverwriteReplacesWithoutAQuestion) {
 
 TEST_F(NamingTest, ANameThatCannotBeCreatedEndsTheRun) {
   OpenLog();
-  d.settings.ImageName = "NODIR\\X.D64";
-  d.settings.LongNames = true;
+  d.Settings.ImageName = "NODIR\\X.D64";
+  d.Settings.LongNames = true;
   EXPECT_FALSE(decoder::NameImageFile(d));
-  EXPECT_EQ(d.run.ErrorText, "Illegal filename, file not created.");
-  EXPECT_FALSE(d.run.ImageFileOpen);
+  EXPECT_EQ(d.Run.ErrorText, "Illegal filename, file not created.");
+  EXPECT_FALSE(d.Run.ImageFileOpen);
   EXPECT_EQ(Log(), "NODIR\\X.D64 entered as disk image name.\r\n");
 }
 
@@ -167,7 +167,7 @@ TEST_F(NamingTest, InPlainModeTheEndOfInputReplacesNothingAndSaysSo) {
   OpenLog();
   ASSERT_FALSE(decoder::NameImageFile(d));
   EXPECT_EQ(ReadText("TAPE1.D64"), "keep");
-  EXPECT_EQ(d.run.ErrorText, "Could not create file.");
+  EXPECT_EQ(d.Run.ErrorText, "Could not create file.");
   // The answer taken, not the one offered.
   const std::vector<std::string> transcript = {"Please enter disk image name: TAPE1.D64",
                                                "",
@@ -193,13 +193,13 @@ TEST_F(NamingTest, ReplacingWithoutAQuestionSparesTheRunsOwnImages) {
   WriteFile("TAPE1.D64", std::string("first disk"));
   decoder::RememberImage(d, "TAPE1.D64");
   WriteFile("OLD.D64", std::string("an older run's"));
-  d.settings.OverwriteImages = true;
-  d.settings.ImageName = "TAPE1.D64";
+  d.Settings.OverwriteImages = true;
+  d.Settings.ImageName = "TAPE1.D64";
   ASSERT_TRUE(decoder::NameImageFile(d));
-  EXPECT_EQ(d.settings.ImageName, "TAPE1_2.D64");
+  EXPECT_EQ(d.Settings.ImageName, "TAPE1_2.D64");
   EXPECT_EQ(ReadText("TAPE1.D64"), "first disk");
-  d.run.ImageFile.Close();
-  d.settings.ImageName = "OLD.D64";
+  d.Run.ImageFile.Close();
+  d.Settings.ImageName = "OLD.D64";
   ASSERT_TRUE(decoder::NameImageFile(d));
   EXPECT_EQ(fs::file_size("OLD.D64"), 0u);
 }

@@ -38,24 +38,24 @@ class SegmentTest : public RecordingTest, public ::testing::Test {
 TEST_F(SegmentTest, StoresTheDataAndChecksItsXor) {
   const std::vector<uint8_t> field = Data(41);
   ASSERT_TRUE(Decode(40, field, Xor(field)));
-  for (int i = 0; i < 40; ++i) EXPECT_EQ(d.run.SegmentBuffer[i + 2], field[i]) << i;
-  EXPECT_EQ(d.run.SegmentBuffer[42], 0);  // the last byte of the field is not kept
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(d.Run.SegmentBuffer[i + 2], field[i]) << i;
+  EXPECT_EQ(d.Run.SegmentBuffer[42], 0);  // the last byte of the field is not kept
   EXPECT_EQ(mh.Row(1), "Decoding segment 100%");
-  EXPECT_EQ(d.out.LineRow, 2);
+  EXPECT_EQ(d.Out.LineRow, 2);
 }
 
 TEST_F(SegmentTest, AWrongCheckByteFailsWithAllDataStored) {
   const std::vector<uint8_t> field = Data(41);
   EXPECT_FALSE(Decode(40, field, Xor(field) ^ 1));
-  EXPECT_EQ(d.run.ErrorText, "Failed checksum in segment");
-  EXPECT_EQ(d.run.SegmentBuffer[41], field[39]);
+  EXPECT_EQ(d.Run.ErrorText, "Failed checksum in segment");
+  EXPECT_EQ(d.Run.SegmentBuffer[41], field[39]);
 }
 
 TEST_F(SegmentTest, TheEndOfTheRecordingInsideTheDataFails) {
   const std::vector<uint8_t> field = Data(10);
   EXPECT_FALSE(Decode(40, field, std::nullopt));
-  EXPECT_EQ(d.run.ErrorText, "Unexpected end of file");
-  EXPECT_EQ(d.run.SegmentBuffer[11], field[9]);
+  EXPECT_EQ(d.Run.ErrorText, "Unexpected end of file");
+  EXPECT_EQ(d.Run.SegmentBuffer[11], field[9]);
 }
 
 TEST_F(SegmentTest, AStopKeepsTheEarlierMessage) {
@@ -64,16 +64,16 @@ TEST_F(SegmentTest, AStopKeepsTheEarlierMessage) {
   Load(w);
   decoder::ReadBit(d, det);
   tape.SegmentSize = 40;
-  d.run.StopRequested = true;
+  d.Run.StopRequested = true;
   EXPECT_FALSE(decoder::DecodeSegment(d, det, tape));
-  EXPECT_EQ(d.run.ErrorText, "Unknown error");
+  EXPECT_EQ(d.Run.ErrorText, "Unknown error");
 }
 
 TEST_F(SegmentTest, BytesBeyondTheSegmentKeepWhatAnEarlierOneLeft) {
-  d.run.SegmentBuffer[10] = 0x77;
+  d.Run.SegmentBuffer[10] = 0x77;
   const std::vector<uint8_t> field = Data(5);
   ASSERT_TRUE(Decode(4, field, Xor(field)));
-  EXPECT_EQ(d.run.SegmentBuffer[10], 0x77);
+  EXPECT_EQ(d.Run.SegmentBuffer[10], 0x77);
 }
 
 TEST_F(SegmentTest, AnEmptySegmentHasOneByteAndItsCheck) {
