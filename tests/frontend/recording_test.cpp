@@ -24,6 +24,7 @@
 #include "tests/frontend/sound_input.h"
 #include "tests/frontend/window_fixture.h"
 #include "tests/support/program.h"
+#include "tests/support/tape_recording.h"
 #include "tests/support/temp_dir.h"
 #include "tools/d64/d64.h"
 #include "wave/wave.h"
@@ -62,6 +63,44 @@ class RecordingTest : public QObject {
   }
 
   void init() { qputenv("SDL_DISKAUDIODELAY", "1"); }
+
+  // Extract D64s after a recording whose every disk was proved while it was
+  // made asks before decoding it again; with an option changed it decodes.
+  void ExtractAfterEveryDiskWasProvedAsksFirst() {
+    constexpr int kWaitMs = 60000;  // a bound for a stuck device or program, not a measure
+    Window w;
+    std::filesystem::create_directories(w.program_dir);
+    std::filesystem::create_symlink(BRINDLEX_PROGRAM,
+                                    std::filesystem::path(w.program_dir) / "brindlex");
+    testing_support::Record((w.dir.path() / "tape.raw.wav").string(),
+                            {d64::EmptyDisk("GAMES 1", "01")}, {});
+    std::vector<uint8_t> fed = Data(w.dir.path() / "tape.raw.wav");
+    std::filesystem::remove(w.dir.path() / "tape.raw.wav");
+    const size_t tape = fed.size();
+    fed.resize(tape + 44100 * 2 * 600, 0);  // then silence, longer than the test
+    w.Feed(fed);
+    w.RecordUntil("tape.wav", 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.device.Frames() >= tape / 2, kWaitMs);
+    w.Call("StopClicked");
+    auto* disks = w.Find<QLabel>("liveDisks");
+    QTRY_VERIFY2_WITH_TIMEOUT(disks->text().endsWith("Every disk was proved."),
+                              qPrintable(disks->text()), kWaitMs);
+    const size_t started = w.starter.requests.size();
+    {
+      BoxAnswers answers({QMessageBox::No});
+      w.Call("ExtractClicked");
+      QCOMPARE(answers.seen.size(), size_t{1});
+      QVERIFY2(answers.seen[0].text.contains("proved while it was recorded, with these options. "
+                                             "Decode it again?"),
+               qPrintable(answers.seen[0].text));
+      QCOMPARE(w.starter.requests.size(), started);
+    }
+    BoxAnswers hints;  // ticking a box may explain it
+    w.Find<QCheckBox>("longNames")->click();
+    w.Call("ExtractClicked");
+    for (const auto& box : hints.seen) QVERIFY(!box.text.contains("Decode it again?"));
+    QCOMPARE(w.starter.requests.size(), started + 1);
+  }
 
   // Record during a recording neither restarts nor drops it.
   void RecordWhileRecordingDropsNothing() {
