@@ -114,9 +114,10 @@ void MainWindow::ShowLiveDisks() {
   const auto first = std::find_if(disks.begin(), disks.end(), [](const DiskState& disk) {
     return disk.end != DiskState::End::kProved;
   });
-  // A run that failed offers another take even when its list shows no
-  // failed disk (a block that begins no disk, two disks that begin alike).
-  const bool again = m_liveStatus && *m_liveStatus == 1 && !m_recordingTake;  // 1: a disk failed
+  // A run in which a disk failed (status 1) offers another take even when
+  // its list shows every disk proved (a block that begins no disk, two
+  // disks that begin alike); a recording with no disk has nothing to merge.
+  const bool again = m_liveStatus && *m_liveStatus == 1 && !disks.empty() && !m_recordingTake;
   if (again && first == disks.end()) {
     lines << QString(
         "To read the failed disk from another play of the tape, rewind the tape to before it, "
