@@ -27,11 +27,12 @@ exact() {
   echo "$n"
 }
 
-# peak KB of a decoding run in DIR
+# peak KB of a decoding run in DIR, as bench/measure reports it
 peak() {
-  local dir=$1
+  local dir=$1 kb
   shift
-  (cd "$dir" && /usr/bin/time -f %M "$bin/brindlex" "$@" </dev/null 2>&1 >/dev/null | tail -1)
+  read -r _ kb _ < <(cd "$dir" && "$bin/measure" "$bin/brindlex" "$@" 2>&1 >/dev/null | tail -n 1)
+  echo "$kb"
 }
 
 rows="| set | each take alone | best take | -M | -M peak MB | -A peak MB (one take) |
