@@ -47,7 +47,7 @@ bool RecoverMergedSegment(Brindlex& b) {
   const bool decoded = recovery::RecoverSegment(d, r, b.l.tape);
   if (!d.Settings.MergeTakes || d.Run.ImageIsScratch || d.Run.StopRequested) return decoded;
   takes::KeepReadings(b.taken, d.Take, d.Run.CurrentDisk, recovery::DiskReadings(r));
-  if (decoded || d.Run.ErrorText != "Failed checksum in segment") return decoded;
+  if (decoded || d.Run.ErrorText != kFailedChecksum) return decoded;
   return takes::ProveFromTakes(d, r, b.taken, d.Take, d.Run.CurrentDisk, DiskNumber(d)) ||
          takes::ReadFromOtherTake(d, r, b.taken, d.Take, d.Run.CurrentDisk, b.l.tape.SegmentSize);
 }

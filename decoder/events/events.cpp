@@ -136,7 +136,6 @@ void BlockFailed(Stream& s, std::string_view reason) {
 
 void Repaired(Stream& s, int segment, std::string_view how) {
   if (!s.speaks()) return;
-  while (how.starts_with(' ')) how.remove_prefix(1);
   Line("repaired").Number("disk", s.disk).Number("segment", segment).Text("how", how).WriteTo(s);
 }
 

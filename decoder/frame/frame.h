@@ -17,6 +17,10 @@ namespace decoder {
 
 // ---- Texts and names ------------------------------------------------------
 
+// A segment whose check byte failed: said by both decoders, and what tells
+// takes merged (-M) that another take's reading may prove the disk.
+constexpr char kFailedChecksum[] = "Failed checksum in segment";
+
 // Texts are at most 255 characters; a text that would grow beyond is cut.
 constexpr size_t kMaxText = 255;
 std::string CutText(std::string_view text, size_t limit = kMaxText);

@@ -68,7 +68,7 @@ bool ProveAndWriteDisk(Decoder& d, RecoveryState& r, size_t last) {
     // readings say, as the plain decoder would write it, and the CRC check
     // reports it. Never a repair that was only guessed.
     if (!held || Expanded(r, last + 1).size() != kImageSize) {
-      d.Run.ErrorText = "Failed checksum in segment";
+      d.Run.ErrorText = kFailedChecksum;
       return false;
     }
   } else {
@@ -189,7 +189,7 @@ bool RecoverSegment(Decoder& d, RecoveryState& r, Tape& tape) {
   // Read far below the loudest segment so far: maybe an echo.
   const bool quiet = s.level < kEchoLevel * r.loudest_level;
   if ((cut || (quiet && !s.check_held)) && !ReadAtNextHeader(d, r, tape, s) && cut) {
-    if (!d.Run.StopRequested) d.Run.ErrorText = "Failed checksum in segment";
+    if (!d.Run.StopRequested) d.Run.ErrorText = kFailedChecksum;
     return false;
   }
   if (!s.read.complete || d.Run.StopRequested) {
@@ -204,7 +204,7 @@ bool RecoverSegment(Decoder& d, RecoveryState& r, Tape& tape) {
     // worth the search.
     LogLine(d, "Recovery: " + Segment(index) +
                    " failed its check byte; an earlier take proved the disk, no repair is sought");
-    d.Run.ErrorText = "Failed checksum in segment";
+    d.Run.ErrorText = kFailedChecksum;
     return false;
   }
   if (index == 2 || Expanded(r, index + 1).size() >= kImageSize) {
@@ -229,7 +229,7 @@ bool RecoverSegment(Decoder& d, RecoveryState& r, Tape& tape) {
       // No repair can exist: the segment fails as without -A.
       LogLine(d, "Recovery: " + Segment(index) +
                      " failed its check byte; the wave was lost for too long to repair it");
-      d.Run.ErrorText = "Failed checksum in segment";
+      d.Run.ErrorText = kFailedChecksum;
       return false;
     } else {
       LogLine(d, "Recovery: " + Segment(index) +

@@ -12,7 +12,7 @@ bool GiveUpWaitingDisk(Decoder& d, const RecoveryState& r) {
   if (!failed || run.StopRequested) return false;
   LogLine(d, "Recovery: segment " + NumberText(run.SegmentCounter + 1) +
                  " of the disk never came; the disk is given up");
-  GiveUpDisk(d, "Failed checksum in segment");
+  GiveUpDisk(d, kFailedChecksum);
   return true;
 }
 

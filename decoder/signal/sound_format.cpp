@@ -9,10 +9,6 @@ namespace decoder {
 
 namespace {
 
-void PutLe(std::array<uint8_t, 44>& h, size_t at, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) h[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 // The samples as the stream takes them straight from the file, or how they
 // are to be converted first.
 std::optional<SampleConversion> Conversion(const wave::WaveLayout& w) {
@@ -27,20 +23,9 @@ std::optional<SampleConversion> Conversion(const wave::WaveLayout& w) {
                                : c.DataOffset + static_cast<int64_t>(w.data_size);
   c.SampleBytes = static_cast<uint8_t>(bytes);
   c.Floating = w.format == wave::kFloat;
-  const uint32_t size = std::numeric_limits<uint32_t>::max() - 36;  // not known here
-  PutLe(c.Header, 0, wave::ChunkId("RIFF"), 4);
-  PutLe(c.Header, 4, size + 36, 4);
-  PutLe(c.Header, 8, wave::ChunkId("WAVE"), 4);
-  PutLe(c.Header, 12, wave::ChunkId("fmt"), 4);
-  PutLe(c.Header, 16, 16, 4);
-  PutLe(c.Header, 20, wave::kPcm, 2);
-  PutLe(c.Header, 22, w.channels, 2);
-  PutLe(c.Header, 24, w.rate, 4);
-  PutLe(c.Header, 28, w.rate * w.channels * 2, 4);
-  PutLe(c.Header, 32, w.channels * 2u, 2);
-  PutLe(c.Header, 34, 16, 2);
-  PutLe(c.Header, 36, wave::ChunkId("data"), 4);
-  PutLe(c.Header, 40, size, 4);
+  // 16-bit PCM as the decoders read it; its size is not known here.
+  c.Header =
+      wave::PcmHeaderBytes(w.rate, 16, w.channels, std::numeric_limits<uint32_t>::max() - 36);
   return c;
 }
 

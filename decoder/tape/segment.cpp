@@ -39,7 +39,7 @@ bool DecodeSegment(Decoder& d, Detector& det, const Tape& tape) {
   bool ok = true;
   if (i > size && ReadTapeByte(d, det) != check) {
     ok = false;
-    d.Run.ErrorText = "Failed checksum in segment";
+    d.Run.ErrorText = kFailedChecksum;
   }
   ReportLine(d, "");
   if (!d.Run.StopRequested && ok) d.Run.ErrorText = "Unexpected end of file";
