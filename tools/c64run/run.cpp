@@ -92,15 +92,11 @@ double Real(const std::string& option, const std::string& text, double min, doub
   return v;
 }
 
-bool IsSector(int track, int sector) {
-  return track >= 1 && track <= 35 && sector >= 0 && sector < d64::SectorsOnTrack(track);
-}
-
 std::pair<int, int> Sector(const std::string& option, const std::string& text) {
   int track = 0, sector = 0;
   char extra = 0;
   if (std::sscanf(text.c_str(), "%d/%d%c", &track, &sector, &extra) != 2 ||
-      !IsSector(track, sector)) {
+      !d64::IsSector(track, sector)) {
     throw UsageError(option + ": '" + text + "' is not a sector of a 35-track disk (T/S)");
   }
   return {track, sector};
@@ -110,7 +106,7 @@ Settings::OffAt SectorByte(const std::string& option, const std::string& text) {
   Settings::OffAt at{};
   char extra = 0;
   if (std::sscanf(text.c_str(), "%d/%d:%d%c", &at.track, &at.sector, &at.byte, &extra) != 3 ||
-      !IsSector(at.track, at.sector) || at.byte < 0 || at.byte > 255) {
+      !d64::IsSector(at.track, at.sector) || at.byte < 0 || at.byte > 255) {
     throw UsageError(option + ": '" + text +
                      "' is not a byte of a sector of a 35-track disk (T/S:0 to 255)");
   }

@@ -183,7 +183,7 @@ uint64_t Drive1541::BlockRead(std::string_view arguments) {
     SetError(70, "NO CHANNEL");
     return 0;
   }
-  if (track < 1 || track > d64::kTracks || sector < 0 || sector >= d64::SectorsOnTrack(track)) {
+  if (!d64::IsSector(track, sector)) {
     SetError(66, "ILLEGAL TRACK OR SECTOR", track, sector);
     return 0;
   }
@@ -194,7 +194,8 @@ uint64_t Drive1541::BlockRead(std::string_view arguments) {
   if (DiskFails(track, sector)) return seek + (disk == Disk::kNone ? kEmptyDriveJob : kFailingJob);
   if (SectorFails(track, sector)) return seek + kFailingJob;
   const size_t offset = d64::SectorOffset(track, sector);
-  std::copy_n(image_.begin() + static_cast<ptrdiff_t>(offset), 256, buffer->second.bytes.begin());
+  std::copy_n(image_.begin() + static_cast<ptrdiff_t>(offset), d64::kSectorSize,
+              buffer->second.bytes.begin());
   buffer->second.pos = 0;
   buffer->second.sector = {track, sector};
   SetError(0, " OK");

@@ -20,6 +20,8 @@ constexpr uint8_t kPrgFile = 0x82;
 int SectorsOnTrack(int track);
 // Byte offset of a sector in the image.
 size_t SectorOffset(int track, int sector);
+// Whether the disk has this track and sector.
+bool IsSector(int track, int sector);
 
 // Text in PETSCII as the drive stores names: letters as capitals (0x41-0x5A),
 // digits, space and the common punctuation as they are, anything else '?'.

@@ -13,6 +13,10 @@ int SectorsOnTrack(int track) {
   return 17;
 }
 
+bool IsSector(int track, int sector) {
+  return track >= 1 && track <= kTracks && sector >= 0 && sector < SectorsOnTrack(track);
+}
+
 size_t SectorOffset(int track, int sector) {
   if (sector < 0 || sector >= SectorsOnTrack(track)) throw std::out_of_range("no such sector");
   size_t before = 0;
