@@ -52,31 +52,18 @@ bool ReadFile(const std::string& name, size_t most, std::vector<uint8_t>& bytes,
   return true;
 }
 
-// The data chunk: the chunks after the format chunk are walked, so that a
-// list chunk before the data does not end up as sound.
-std::optional<wave::ChunkHead> FindData(const std::vector<uint8_t>& bytes, uint32_t format_size) {
-  const wave::ReadAt read = wave::ReadFromBytes(bytes);
-  uint64_t at = 20 + uint64_t{format_size} + (format_size & 1);
-  for (auto head = wave::ReadChunkHead(read, at); head; head = wave::ReadChunkHead(read, at)) {
-    if (head->tag == wave::ChunkId("data")) return head;
-    at = head->End();
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 bool ReadWaveFile(const std::string& name, bool load, Sound& sound, std::string& error) {
   std::vector<uint8_t> bytes;
   int64_t file_size = 0;
   if (!ReadFile(name, load ? SIZE_MAX : kHeaderSearch, bytes, file_size, error)) return false;
-  wave::WaveHeader header;
-  const auto info = wave::ParseWaveInfo(header, bytes);
-  const bool playable = info && info->format == 1 && (info->bits == 8 || info->bits == 16) &&
-                        info->rate >= 1000 && info->rate <= 384000;
-  const std::optional<wave::ChunkHead> data =
-      playable ? FindData(bytes, header.format_chunk_size) : std::nullopt;
-  if (!data) {
+  // The chunks are walked as the decoder walks them, in any order.
+  const std::optional<wave::WaveLayout> info = wave::ReadWaveLayout(bytes);
+  const bool playable = info && info->format == wave::kPcm &&
+                        (info->bits == 8 || info->bits == 16) && info->rate >= 1000 &&
+                        info->rate <= 384000 && info->data_offset <= bytes.size();
+  if (!playable) {
     error = "The file " + name + " is not a PCM WAV file of 8 or 16 bits that can be played.";
     return false;
   }
@@ -85,8 +72,10 @@ bool ReadWaveFile(const std::string& name, bool load, Sound& sound, std::string&
   sound.channels = info->channels;
   sound.bytes.clear();
   if (!load) return true;
-  const size_t at = data->body;
-  size_t size = std::min<size_t>(data->size, bytes.size() - at);
+  const auto at = static_cast<size_t>(info->data_offset);
+  // A data size of 0: a recorder that never wrote it; the samples run to the end.
+  size_t size = bytes.size() - at;
+  if (info->data_size != 0) size = std::min<size_t>(info->data_size, size);
   size -= size % sound.FrameBytes();
   sound.bytes.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
                      bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
