@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "formats/d64_layout.h"
 #include "frontend/d64_listing.h"
 #include "frontend/dialogs.h"
 
@@ -19,7 +20,6 @@ namespace frontend {
 
 namespace {
 
-constexpr qint64 kImageBytes = 174848;
 constexpr QSize kDesignedSize(367, 540);
 
 }  // namespace
@@ -85,7 +85,7 @@ void DirectoryWindow::ShowD64Directory(const QString& path) {
     m_note->setText(file.fileName() + " lists nothing: it is not a D64 disk image. At " +
                     QString::number(file.size()) +
                     " bytes it ends before the directory's place (a disk image holds " +
-                    QString::number(kImageBytes) + " bytes).");
+                    QString::number(d64::kImageSize) + " bytes).");
   }
   if (listing.error != 0) IoErrorBox(this, "Cannot read " + path, listing.error);
 }

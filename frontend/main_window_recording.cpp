@@ -19,6 +19,7 @@
 #include "frontend/level_meter.h"
 #include "frontend/main_window.h"
 #include "platform/dos_file.h"
+#include "wave/wave.h"
 
 namespace frontend {
 
@@ -261,7 +262,8 @@ void MainWindow::ShowRecordingInfo(int mode) {
   if (mode == wm::kRecording) {
     const uint64_t frames = device.Frames();
     m_recordingInfo->setText(Clock(static_cast<double>(frames) / wavedevice::kRecordingRateHz) +
-                             "  " + Size(44 + frames * wavedevice::kRecordingBits / 8));
+                             "  " +
+                             Size(wave::kHeaderSize + frames * wavedevice::kRecordingBits / 8));
   } else if (playing) {
     const double rate = device.RateHz() > 0 ? device.RateHz() : 1.0;
     const int total = static_cast<int>(device.Frames() / rate);
