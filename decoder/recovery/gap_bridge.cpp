@@ -19,6 +19,10 @@ namespace {
 
 constexpr size_t kCrcBytes = 4;
 constexpr size_t kMaxUnknowns = 64;
+// A gap longer than this leaves more unknowns than can be solved for, but
+// where control bytes fill it: it is not searched (a long one would take
+// minutes and gigabytes to find no answer).
+constexpr size_t kMaxGapBits = 4 * kMaxUnknowns;
 // Free unknowns enumerated at most; each solution must also fit the gap's length.
 constexpr size_t kMaxFree = 12;
 // Walks through the packets tried at most, over the values of control bytes in the gap.
@@ -63,14 +67,14 @@ struct Layout {
   std::vector<uint8_t> bytes;
   std::vector<size_t> controls;
   std::vector<size_t> counts;
-  size_t expanded = 0;  // image bytes before the field's end
 };
 
-// Every layout whose packets fill the field exactly: a control byte the gap
-// covers takes each value its known bits allow; at most kMaxLayouts walks,
-// and no more packets walked than steps allows (counted down).
+// Every layout whose packets fill the field exactly and expand to until
+// image bytes: a control byte the gap covers takes each value its known bits
+// allow; at most kMaxLayouts walks, and no more packets walked than steps
+// allows (counted down).
 std::vector<Layout> Layouts(const std::vector<uint8_t>& bytes, size_t gap_bit, size_t n,
-                            size_t offset, size_t end, int64_t& steps) {
+                            size_t offset, size_t end, size_t until, int64_t& steps) {
   std::vector<Layout> layouts;
   size_t walks = 0;
   // Walks on from control byte p with count bytes expanded before it.
@@ -94,13 +98,9 @@ std::vector<Layout> Layouts(const std::vector<uint8_t>& bytes, size_t gap_bit, s
           const size_t before = l.controls.size();
           l.controls.push_back(p);
           l.counts.push_back(count);
-          const uint8_t control = l.bytes[p];
-          const size_t len = control & 0x7F;
-          if (control & 0x80) {
-            if (p + 1 < end) walk(l, p + 2, count + len);
-          } else if (p + len < end) {
-            walk(l, p + len + 1, count + len);
-          }
+          size_t next_count = count;
+          const size_t next = NextPacket(l.bytes[p], p, end, next_count);
+          if (next <= end) walk(l, next, next_count);
           l.controls.resize(before);
           l.counts.resize(before);
           v = static_cast<uint8_t>((v - free) & free);
@@ -114,10 +114,7 @@ std::vector<Layout> Layouts(const std::vector<uint8_t>& bytes, size_t gap_bit, s
       l.counts.push_back(count);
       p = NextPacket(l.bytes[p], p, end, count);
     }
-    if (p == end) {
-      layouts.push_back(l);
-      layouts.back().expanded = count;
-    }
+    if (p == end && count == until) layouts.push_back(l);
     l.controls.resize(kept);
     l.counts.resize(kept);
   };
@@ -183,6 +180,7 @@ std::vector<GapBridge> GapBridges(const std::vector<const SegmentRead*>& reads, 
   for (size_t i = 0; i < segments; ++i)
     if (i != at && (!reads[i]->gaps.empty() || !reads[i]->complete)) return bridges;
   const DataGap& gap = read.gaps[0];
+  if (gap.fewest > kMaxGapBits) return bridges;
   const bool last = at + 1 == segments;
   const auto size = static_cast<size_t>(read.size);
   if (last && size < kCrcBytes) return bridges;
@@ -217,10 +215,10 @@ std::vector<GapBridge> GapBridges(const std::vector<const SegmentRead*>& reads, 
     if (work_left && *work_left <= 0) return bridges;
     const int64_t allowed = work_left ? *work_left : std::numeric_limits<int64_t>::max();
     int64_t steps = allowed;
-    const std::vector<Layout> layouts = Layouts(zero_bytes, gap.bit, n, offset, packets_end, steps);
+    const std::vector<Layout> layouts =
+        Layouts(zero_bytes, gap.bit, n, offset, packets_end, until, steps);
     if (work_left) *work_left -= allowed - std::max<int64_t>(steps, 0);
     for (const Layout& layout : layouts) {
-      if (layout.expanded != until) continue;
       bytes[at] = layout.bytes;
       // Every gap bit outside the control bytes is an unknown; each lands
       // on one image byte, or on every byte of a run.
