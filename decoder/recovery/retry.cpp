@@ -230,62 +230,66 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
     BridgeGaps(d, r, last, proof, work.left());
   // Last, a bit lost or doubled in failed segments (frames the sound card
   // lost or repeated): where their packets show one, each such reading is
-  // proved with the other segments' repairs.
-  ProofBudget few;
-  few.expansions = kSlipExpansions * (last + 1);
-  few.candidates = kSlipCandidates * (last + 1);
-  few.work_left = work.left();
-  // Each failed segment as read or with one of its slips that fit; every
-  // combination of them, as long as there are not too many.
-  std::vector<size_t> failed;
-  std::vector<SegmentRead> as_read;
-  std::vector<std::vector<Slip>> fit;
-  size_t combinations = 1;
-  // What each segment expands to as read: a failed one must make up the
-  // rest of the image.
-  std::vector<size_t> lengths;
-  for (size_t i = 0; i <= last; ++i) lengths.push_back(ExpandedLength(r.disk[i]->read, i == last));
-  for (size_t i = 0; i <= last; ++i) {
-    if (r.disk[i]->check_held) continue;
-    failed.push_back(i);
-    as_read.push_back(r.disk[i]->read);
-    size_t rest = kImageSize;
-    for (size_t j = 0; j <= last; ++j) {
-      if (j == i) continue;
-      rest = lengths[j] == 0 || lengths[j] >= rest ? 0 : rest - lengths[j];
-      if (rest == 0) break;
+  // proved with the other segments' repairs. Nothing of it is needed once
+  // the disk is proved.
+  if (!proof.proved && !d.Run.StopRequested) {
+    ProofBudget few;
+    few.expansions = kSlipExpansions * (last + 1);
+    few.candidates = kSlipCandidates * (last + 1);
+    few.work_left = work.left();
+    // Each failed segment as read or with one of its slips that fit; every
+    // combination of them, as long as there are not too many.
+    std::vector<size_t> failed;
+    std::vector<SegmentRead> as_read;
+    std::vector<std::vector<Slip>> fit;
+    size_t combinations = 1;
+    // What each segment expands to as read: a failed one must make up the
+    // rest of the image.
+    std::vector<size_t> lengths;
+    for (size_t i = 0; i <= last; ++i)
+      lengths.push_back(ExpandedLength(r.disk[i]->read, i == last));
+    for (size_t i = 0; i <= last; ++i) {
+      if (r.disk[i]->check_held) continue;
+      failed.push_back(i);
+      as_read.push_back(r.disk[i]->read);
+      size_t rest = kImageSize;
+      for (size_t j = 0; j <= last; ++j) {
+        if (j == i) continue;
+        rest = lengths[j] == 0 || lengths[j] >= rest ? 0 : rest - lengths[j];
+        if (rest == 0) break;
+      }
+      fit.push_back(SlipsByPackets(as_read.back(), i == last, rest, kSlipPlaces));
+      combinations *= fit.back().size() + 1;
+      if (combinations > kSlipCombinations) break;
     }
-    fit.push_back(SlipsByPackets(as_read.back(), i == last, rest, kSlipPlaces));
-    combinations *= fit.back().size() + 1;
-    if (combinations > kSlipCombinations) break;
-  }
-  std::vector<size_t> pick(failed.size(), 0);
-  for (size_t c = 1; c < combinations && combinations <= kSlipCombinations && !proof.proved &&
-                     !d.Run.StopRequested && *work.left() > 0;
-       ++c) {
-    // The next combination: pick counts up, each place from 0 (as read) to
-    // its number of slips.
-    for (size_t k = 0; k < pick.size(); ++k) {
-      if (++pick[k] <= fit[k].size()) break;
-      pick[k] = 0;
+    std::vector<size_t> pick(failed.size(), 0);
+    for (size_t c = 1; c < combinations && combinations <= kSlipCombinations && !proof.proved &&
+                       !d.Run.StopRequested && *work.left() > 0;
+         ++c) {
+      // The next combination: pick counts up, each place from 0 (as read) to
+      // its number of slips.
+      for (size_t k = 0; k < pick.size(); ++k) {
+        if (++pick[k] <= fit[k].size()) break;
+        pick[k] = 0;
+      }
+      for (size_t k = 0; k < failed.size(); ++k)
+        r.disk[failed[k]]->read =
+            pick[k] == 0 ? as_read[k] : Slipped(as_read[k], fit[k][pick[k] - 1]);
+      proof = FindProof(Reads(r, last), few, stop);
+      expansions += proof.expansions;
     }
-    for (size_t k = 0; k < failed.size(); ++k)
-      r.disk[failed[k]]->read =
-          pick[k] == 0 ? as_read[k] : Slipped(as_read[k], fit[k][pick[k] - 1]);
-    proof = FindProof(Reads(r, last), few, stop);
-    expansions += proof.expansions;
-  }
-  for (size_t k = 0; k < failed.size(); ++k) {
-    DiskSegment& s = *r.disk[failed[k]];
-    if (!proof.proved) {
-      s.read = as_read[k];
-      continue;
+    for (size_t k = 0; k < failed.size(); ++k) {
+      DiskSegment& s = *r.disk[failed[k]];
+      if (!proof.proved) {
+        s.read = as_read[k];
+        continue;
+      }
+      if (pick[k] == 0) continue;
+      s.bytes = BytesOf(s.read);
+      s.check_held = Syndrome(s.bytes) == 0;
+      LogLine(d, "Recovery: segment " + NumberText(static_cast<int32_t>(failed[k]) + 1) +
+                     " lost or gained a bit where frames were lost");
     }
-    if (pick[k] == 0) continue;
-    s.bytes = BytesOf(s.read);
-    s.check_held = Syndrome(s.bytes) == 0;
-    LogLine(d, "Recovery: segment " + NumberText(static_cast<int32_t>(failed[k]) + 1) +
-                   " lost or gained a bit where frames were lost");
   }
   proof.expansions = expansions;
   Return(reader, resume_at);
