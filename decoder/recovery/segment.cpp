@@ -72,19 +72,11 @@ bool ProveAndWriteDisk(Decoder& d, RecoveryState& r, size_t last) {
       return false;
     }
   } else {
-    d.Run.SegmentRepairs = {};  // the proof's repairs stand for those taken for now
-    for (size_t i = 0; i <= last; ++i) {
-      if (!proof.repairs[i].empty()) {
-        LogLine(d, "Recovery: " + Segment(i) + " repaired:" + proof.repairs[i]);
-        NoteRepair(d, i, proof.repairs[i]);
-      }
-      r.disk[i]->bytes = std::move(proof.bytes[i]);
-    }
+    TakeProof(d, r, proof, last);
     LogLine(d, "Recovery: the disk's CRC proves its " + NumberText(static_cast<int32_t>(last) + 1) +
                    " segments");
   }
-  RewriteImage(d, r, last);
-  PutInBuffer(d, r.disk[last]->bytes, r.disk[last]->read.size);
+  WriteDisk(d, r, last);
   return true;
 }
 
@@ -178,6 +170,22 @@ bool ReadAtNextHeader(Decoder& d, RecoveryState& r, Tape& tape, DiskSegment& s) 
 }
 
 }  // namespace
+
+void TakeProof(Decoder& d, RecoveryState& r, Proof& proof, size_t last) {
+  d.Run.SegmentRepairs = {};  // the proof's repairs stand for those taken for now
+  for (size_t i = 0; i <= last; ++i) {
+    if (!proof.repairs[i].empty()) {
+      LogLine(d, "Recovery: " + Segment(i) + " repaired:" + proof.repairs[i]);
+      NoteRepair(d, i, proof.repairs[i]);
+    }
+    r.disk[i]->bytes = std::move(proof.bytes[i]);
+  }
+}
+
+void WriteDisk(Decoder& d, const RecoveryState& r, size_t last) {
+  RewriteImage(d, r, last);
+  PutInBuffer(d, r.disk[last]->bytes, r.disk[last]->read.size);
+}
 
 bool RecoverSegment(Decoder& d, RecoveryState& r, Tape& tape) {
   const size_t index = d.Run.SegmentCounter;

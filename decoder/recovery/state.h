@@ -94,4 +94,12 @@ bool FindMark(Decoder& d, RecoveryState& r, SyncType type);
 // sequence, as without -A.
 bool GiveUpWaitingDisk(Decoder& d, const RecoveryState& r);
 
+struct Proof;
+// Segments 0 to last of the disk as the proof has them, its repairs told and
+// noted.
+void TakeProof(Decoder& d, RecoveryState& r, Proof& proof, size_t last);
+// The image written again from its first segment where the segments before
+// the last differ from what was written; the last where the driver expands it.
+void WriteDisk(Decoder& d, const RecoveryState& r, size_t last);
+
 }  // namespace decoder::recovery

@@ -33,35 +33,14 @@ bool ProveReadings(Decoder& d, RecoveryState& r, const std::vector<SegmentRead>&
   }
   if (!proof.proved || d.Run.StopRequested) return false;
   const size_t last = reads.size() - 1;
-  d.Run.SegmentRepairs = {};  // the proof's repairs stand for those taken for now
-  for (size_t i = 0; i <= last; ++i) {
-    if (!proof.repairs[i].empty()) {
-      LogLine(d, "Recovery: segment " + NumberText(static_cast<int32_t>(i) + 1) +
-                     " repaired:" + proof.repairs[i]);
-      NoteRepair(d, i, proof.repairs[i]);
-    }
-  }
-  // The segments before the last written again as proved; the last goes
-  // where the driver expands it.
-  std::vector<std::span<const uint8_t>> fields;
-  for (size_t i = 0; i < last; ++i) {
-    fields.emplace_back(proof.bytes[i].data(), static_cast<size_t>(reads[i].size));
-  }
-  const std::vector<uint8_t> image = ExpandDisk(fields).image;
-  if (d.Run.ImageFileOpen) {
-    d.Run.ImageFile.Seek(0);
-    d.Run.ImageFile.Write(image.data(), image.size());
-  }
-  d.Run.ImageByteCount = static_cast<uint32_t>(image.size());
-  const std::vector<uint8_t>& bytes = proof.bytes[last];
-  std::copy(bytes.begin(), bytes.begin() + reads[last].size, d.Run.SegmentBuffer.begin() + 2);
   for (size_t i = 0; i <= last; ++i) {
     if (!r.disk[i]) r.disk[i].emplace();
     r.disk[i]->read = reads[i];
-    r.disk[i]->bytes = proof.bytes[i];
-    r.disk[i]->written = proof.bytes[i];
+    r.disk[i]->written.clear();  // this take wrote other readings, if any
     r.disk[i]->check_held = true;
   }
+  TakeProof(d, r, proof, last);
+  WriteDisk(d, r, last);
   d.Run.ErrorText.clear();
   return true;
 }
