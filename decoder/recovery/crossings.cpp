@@ -90,8 +90,9 @@ size_t CrossingDetector::Filter(const int32_t* frames, size_t n) {
   if (highpass_) {
     // A one-pole high-pass over the averages, at their own pace:
     // y[i] = pole (y[i-1] + x[i] - x[i-1]). Four at a time, each from the
-    // output four before, so that one multiply and one add, not four of each,
-    // wait on the one before: a serial filter was the detector's slowest part.
+    // output four before, so that only one multiply and one add in four
+    // frames wait on the output before: one after another, frame by frame,
+    // the filter would be the detector's slowest part.
     const float p1 = pole_;
     const float p2 = p1 * p1;
     const float p3 = p2 * p1;
