@@ -88,12 +88,39 @@ size_t CrossingDetector::Filter(const int32_t* frames, size_t n) {
     }
   }
   if (highpass_) {
-    // A one-pole high-pass over the averages, at their own pace.
+    // A one-pole high-pass over the averages, at their own pace:
+    // y[i] = pole (y[i-1] + x[i] - x[i-1]). Four at a time, each from the
+    // output four before, so that only one multiply and one add in four
+    // frames wait on the output before: one after another, frame by frame,
+    // the filter would be the detector's slowest part.
+    const float p1 = pole_;
+    const float p2 = p1 * p1;
+    const float p3 = p2 * p1;
+    const float p4 = p2 * p2;
     float filtered = filtered_;
     float averaged_before = averaged_before_;
-    for (size_t i = 0; i < count; ++i) {
-      filtered = pole_ * (filtered + z[i] - averaged_before);
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+      const float d1 = z[i] - averaged_before;
+      const float d2 = z[i + 1] - z[i];
+      const float d3 = z[i + 2] - z[i + 1];
+      const float d4 = z[i + 3] - z[i + 2];
+      averaged_before = z[i + 3];
+      // The part of each output that does not wait on the filter's state.
+      const float a1 = p1 * d1;
+      const float a2 = p1 * (a1 + d2);
+      const float a3 = p1 * (a2 + d3);
+      const float a4 = p1 * (a3 + d4);
+      z[i] = p1 * filtered + a1;
+      z[i + 1] = p2 * filtered + a2;
+      z[i + 2] = p3 * filtered + a3;
+      filtered = p4 * filtered + a4;
+      z[i + 3] = filtered;
+    }
+    for (; i < count; ++i) {
+      const float d = z[i] - averaged_before;
       averaged_before = z[i];
+      filtered = p1 * filtered + p1 * d;
       z[i] = filtered;
     }
     filtered_ = filtered;

@@ -105,7 +105,9 @@ template <typename Found>
 void CrossingDetector::Scan(size_t count, Found& found) {
   size_t i = 0;
   while (i < count) {
-    const int64_t quiet = (quiet_at_ - next_ + step_ - 1) / step_;  // in filtered frames
+    // In filtered frames; at a step of one (most rates) without a division
+    // for every crossing.
+    const int64_t quiet = step_ == 1 ? quiet_at_ - next_ : (quiet_at_ - next_ + step_ - 1) / step_;
     if (quiet <= static_cast<int64_t>(i)) {
       // The wave has gone (a dropout, the silence between blocks): the level
       // falls off, so that a weaker wave is taken up when it comes back.
