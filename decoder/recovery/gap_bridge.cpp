@@ -126,7 +126,8 @@ std::vector<Layout> Layouts(const std::vector<uint8_t>& bytes, size_t gap_bit, s
 }  // namespace
 
 std::vector<uint64_t> SolveGf2(const std::vector<uint64_t>& rows, const std::vector<uint8_t>& rhs,
-                               size_t unknowns, size_t max_free) {
+                               size_t unknowns, size_t max_free, bool* too_many) {
+  if (too_many) *too_many = false;
   std::vector<uint64_t> a = rows;
   std::vector<uint8_t> b = rhs;
   std::vector<size_t> pivot_row(unknowns, SIZE_MAX);
@@ -151,7 +152,10 @@ std::vector<uint64_t> SolveGf2(const std::vector<uint64_t>& rows, const std::vec
   std::vector<size_t> free;
   for (size_t c = 0; c < unknowns; ++c)
     if (pivot_row[c] == SIZE_MAX) free.push_back(c);
-  if (free.size() > max_free) return {};
+  if (free.size() > max_free) {
+    if (too_many) *too_many = true;
+    return {};
+  }
   std::vector<uint64_t> solutions;
   for (uint64_t f = 0; f < (uint64_t{1} << free.size()); ++f) {
     uint64_t x = 0;
@@ -171,8 +175,17 @@ std::vector<uint64_t> SolveGf2(const std::vector<uint64_t>& rows, const std::vec
 }
 
 std::vector<GapBridge> GapBridges(const std::vector<const SegmentRead*>& reads, size_t at,
-                                  int64_t* work_left) {
+                                  int64_t* work_left, size_t* fillings) {
   std::vector<GapBridge> bridges;
+  size_t found = 0;  // fillings that answer the equations, whatever their length
+  if (fillings) *fillings = 0;
+  // Only the one answer of the equations is a bridge: the gap's measured
+  // length is not sure enough to choose among several.
+  auto one_answer = [&]() -> std::vector<GapBridge> {
+    if (fillings) *fillings = found;
+    if (found != 1) bridges.clear();
+    return std::move(bridges);
+  };
   const size_t segments = reads.size();
   if (at >= segments) return bridges;
   const SegmentRead& read = *reads[at];
@@ -212,7 +225,7 @@ std::vector<GapBridge> GapBridges(const std::vector<const SegmentRead*>& reads, 
     if (!ZeroFilled(read, n, zero)) continue;
     const std::vector<uint8_t> zero_bytes = BytesOf(zero);
     if (gap.bit + n > 8 * packets_end) continue;
-    if (work_left && *work_left <= 0) return bridges;
+    if (work_left && *work_left <= 0) return one_answer();
     const int64_t allowed = work_left ? *work_left : std::numeric_limits<int64_t>::max();
     int64_t steps = allowed;
     const std::vector<Layout> layouts =
@@ -236,13 +249,13 @@ std::vector<GapBridge> GapBridges(const std::vector<const SegmentRead*>& reads, 
         const size_t image_at = layout.counts[packet] + (run ? 0 : k - control_at - 1);
         const size_t span = run ? (control & 0x7F) : 1;
         if (span == 0) continue;  // a run of none: the bit changes nothing
-        if (image_at + span > kImageSize) return bridges;
+        if (image_at + span > kImageSize) return one_answer();
         const std::vector<uint8_t> one(span, static_cast<uint8_t>(0x80 >> (b % 8)));
         unknown.push_back(i);
         effect.push_back(CrcJoin(CrcRegister(0, one), 0, CrcShift(kImageSize - image_at - span)));
       }
       if (unknown.size() > kMaxUnknowns) continue;
-      if (work_left && *work_left <= 0) return bridges;
+      if (work_left && *work_left <= 0) return one_answer();
       const DiskExpansion e = ExpandDisk(fields(segments));
       if (work_left) *work_left -= static_cast<int64_t>(e.image.size());
       if (e.completed_by != segments || e.image.size() != kImageSize) continue;
@@ -260,7 +273,12 @@ std::vector<GapBridge> GapBridges(const std::vector<const SegmentRead*>& reads, 
         for (size_t j = 0; j < 32; ++j)
           if ((effect[u] >> j) & 1) rows[8 + j] |= uint64_t{1} << u;
       }
-      for (const uint64_t x : SolveGf2(rows, rhs, unknown.size(), kMaxFree)) {
+      bool too_many = false;
+      const std::vector<uint64_t> answers =
+          SolveGf2(rows, rhs, unknown.size(), kMaxFree, &too_many);
+      found += too_many ? size_t{1} << kMaxFree : answers.size();
+      if (found > 1) return one_answer();
+      for (const uint64_t x : answers) {
         GapBridge bridge{zero, n};
         for (size_t i = 0; i < n; ++i) {
           const size_t b = gap.bit + i;
@@ -275,7 +293,7 @@ std::vector<GapBridge> GapBridges(const std::vector<const SegmentRead*>& reads, 
       }
     }
   }
-  return bridges;
+  return one_answer();
 }
 
 }  // namespace decoder::recovery
