@@ -29,6 +29,10 @@ constexpr size_t kMaxFree = 12;
 constexpr size_t kMaxLayouts = size_t{1} << 16;
 // A gap's bits must make up its length to within this many long-less-shorts.
 constexpr double kGapTolerance = 1.5;
+// Fillings further than this many long-less-shorts from the gap's length
+// are not counted against the one taken; nearer ones are, the length being
+// measured from the speed about the gap and from its two edges.
+constexpr double kLengthDoubt = 4;
 
 // The reading with its one gap holding n bits of 0, cut or padded to the
 // field's length; false when bits of the field would be missing.
@@ -54,10 +58,10 @@ bool ZeroFilled(const SegmentRead& read, size_t n, SegmentRead& out) {
   return true;
 }
 
-bool FitsLength(const DataGap& g, size_t n, size_t ones) {
+bool FitsLength(const DataGap& g, size_t n, size_t ones, double tolerance = kGapTolerance) {
   const double step = g.long_frames - g.short_frames;
   const double length = static_cast<double>(n) * g.short_frames + static_cast<double>(ones) * step;
-  return std::abs(length - g.frames) <= kGapTolerance * step;
+  return std::abs(length - g.frames) <= tolerance * step;
 }
 
 // One way the field's packets can lie with the gap's bits in: the field's
@@ -177,10 +181,10 @@ std::vector<uint64_t> SolveGf2(const std::vector<uint64_t>& rows, const std::vec
 std::vector<GapBridge> GapBridges(const std::vector<const SegmentRead*>& reads, size_t at,
                                   int64_t* work_left, size_t* fillings) {
   std::vector<GapBridge> bridges;
-  size_t found = 0;  // fillings that answer the equations, whatever their length
+  size_t found = 0;  // fillings that answer the equations, near the gap's length
   if (fillings) *fillings = 0;
   // Only the one answer of the equations is a bridge: the gap's measured
-  // length is not sure enough to choose among several.
+  // length is not sure enough to choose among several near it.
   auto one_answer = [&]() -> std::vector<GapBridge> {
     if (fillings) *fillings = found;
     if (found != 1) bridges.clear();
@@ -276,8 +280,10 @@ std::vector<GapBridge> GapBridges(const std::vector<const SegmentRead*>& reads, 
       bool too_many = false;
       const std::vector<uint64_t> answers =
           SolveGf2(rows, rhs, unknown.size(), kMaxFree, &too_many);
-      found += too_many ? size_t{1} << kMaxFree : answers.size();
-      if (found > 1) return one_answer();
+      if (too_many) {
+        found = size_t{1} << kMaxFree;
+        return one_answer();
+      }
       for (const uint64_t x : answers) {
         GapBridge bridge{zero, n};
         for (size_t i = 0; i < n; ++i) {
@@ -288,8 +294,9 @@ std::vector<GapBridge> GapBridges(const std::vector<const SegmentRead*>& reads, 
           bridge.read.values[gap.bit + unknown[u]] = (x >> u) & 1;
         size_t ones = 0;
         for (size_t i = 0; i < n; ++i) ones += bridge.read.values[gap.bit + i];
-        if (!FitsLength(gap, n, ones)) continue;
-        bridges.push_back(std::move(bridge));
+        if (!FitsLength(gap, n, ones, kLengthDoubt)) continue;
+        if (++found > 1) return one_answer();
+        if (FitsLength(gap, n, ones)) bridges.push_back(std::move(bridge));
       }
     }
   }

@@ -150,8 +150,8 @@ TEST(GapBridgeTest, AGapIsSolvedFromTheCheckByteAndTheCrc) {
 }
 
 // 48 bits of literal bytes against the check byte's 8 and the CRC's 32
-// equations: many fillings answer them, and the gap's length, measured to
-// within a cycle or so, cannot tell which is right; none is taken.
+// equations: many fillings answer them, several of them near the gap's
+// length, which cannot tell which is right; none is taken.
 TEST(GapBridgeTest, AGapThatSeveralFillingsFitIsNotBridged) {
   std::vector<SegmentRead> reads = Reads();
   const size_t segment = 1;
