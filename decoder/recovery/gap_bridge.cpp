@@ -190,6 +190,11 @@ std::vector<GapBridge> GapBridges(const std::vector<const SegmentRead*>& reads, 
     if (found != 1) bridges.clear();
     return std::move(bridges);
   };
+  // A search cut short has not shown that its answer is the only one.
+  auto cut_short = [&]() -> std::vector<GapBridge> {
+    if (fillings) *fillings = found;
+    return {};
+  };
   const size_t segments = reads.size();
   if (at >= segments) return bridges;
   const SegmentRead& read = *reads[at];
@@ -229,12 +234,13 @@ std::vector<GapBridge> GapBridges(const std::vector<const SegmentRead*>& reads, 
     if (!ZeroFilled(read, n, zero)) continue;
     const std::vector<uint8_t> zero_bytes = BytesOf(zero);
     if (gap.bit + n > 8 * packets_end) continue;
-    if (work_left && *work_left <= 0) return one_answer();
+    if (work_left && *work_left <= 0) return cut_short();
     const int64_t allowed = work_left ? *work_left : std::numeric_limits<int64_t>::max();
     int64_t steps = allowed;
     const std::vector<Layout> layouts =
         Layouts(zero_bytes, gap.bit, n, offset, packets_end, until, steps);
     if (work_left) *work_left -= allowed - std::max<int64_t>(steps, 0);
+    if (steps < 0) return cut_short();
     for (const Layout& layout : layouts) {
       bytes[at] = layout.bytes;
       // Every gap bit outside the control bytes is an unknown; each lands
@@ -253,13 +259,13 @@ std::vector<GapBridge> GapBridges(const std::vector<const SegmentRead*>& reads, 
         const size_t image_at = layout.counts[packet] + (run ? 0 : k - control_at - 1);
         const size_t span = run ? (control & 0x7F) : 1;
         if (span == 0) continue;  // a run of none: the bit changes nothing
-        if (image_at + span > kImageSize) return one_answer();
+        if (image_at + span > kImageSize) return cut_short();
         const std::vector<uint8_t> one(span, static_cast<uint8_t>(0x80 >> (b % 8)));
         unknown.push_back(i);
         effect.push_back(CrcJoin(CrcRegister(0, one), 0, CrcShift(kImageSize - image_at - span)));
       }
       if (unknown.size() > kMaxUnknowns) continue;
-      if (work_left && *work_left <= 0) return one_answer();
+      if (work_left && *work_left <= 0) return cut_short();
       const DiskExpansion e = ExpandDisk(fields(segments));
       if (work_left) *work_left -= static_cast<int64_t>(e.image.size());
       if (e.completed_by != segments || e.image.size() != kImageSize) continue;
