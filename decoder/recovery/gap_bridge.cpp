@@ -29,6 +29,10 @@ constexpr size_t kMaxFree = 12;
 constexpr size_t kMaxLayouts = size_t{1} << 16;
 // A gap's bits must make up its length to within this many long-less-shorts.
 constexpr double kGapTolerance = 1.5;
+// Fillings further than this many long-less-shorts from the gap's length
+// are not counted against the one taken; nearer ones are, the length being
+// measured from the speed about the gap and from its two edges.
+constexpr double kLengthDoubt = 4;
 
 // The reading with its one gap holding n bits of 0, cut or padded to the
 // field's length; false when bits of the field would be missing.
@@ -54,10 +58,10 @@ bool ZeroFilled(const SegmentRead& read, size_t n, SegmentRead& out) {
   return true;
 }
 
-bool FitsLength(const DataGap& g, size_t n, size_t ones) {
+bool FitsLength(const DataGap& g, size_t n, size_t ones, double tolerance = kGapTolerance) {
   const double step = g.long_frames - g.short_frames;
   const double length = static_cast<double>(n) * g.short_frames + static_cast<double>(ones) * step;
-  return std::abs(length - g.frames) <= kGapTolerance * step;
+  return std::abs(length - g.frames) <= tolerance * step;
 }
 
 // One way the field's packets can lie with the gap's bits in: the field's
@@ -126,7 +130,8 @@ std::vector<Layout> Layouts(const std::vector<uint8_t>& bytes, size_t gap_bit, s
 }  // namespace
 
 std::vector<uint64_t> SolveGf2(const std::vector<uint64_t>& rows, const std::vector<uint8_t>& rhs,
-                               size_t unknowns, size_t max_free) {
+                               size_t unknowns, size_t max_free, bool* too_many) {
+  if (too_many) *too_many = false;
   std::vector<uint64_t> a = rows;
   std::vector<uint8_t> b = rhs;
   std::vector<size_t> pivot_row(unknowns, SIZE_MAX);
@@ -151,7 +156,10 @@ std::vector<uint64_t> SolveGf2(const std::vector<uint64_t>& rows, const std::vec
   std::vector<size_t> free;
   for (size_t c = 0; c < unknowns; ++c)
     if (pivot_row[c] == SIZE_MAX) free.push_back(c);
-  if (free.size() > max_free) return {};
+  if (free.size() > max_free) {
+    if (too_many) *too_many = true;
+    return {};
+  }
   std::vector<uint64_t> solutions;
   for (uint64_t f = 0; f < (uint64_t{1} << free.size()); ++f) {
     uint64_t x = 0;
@@ -171,8 +179,22 @@ std::vector<uint64_t> SolveGf2(const std::vector<uint64_t>& rows, const std::vec
 }
 
 std::vector<GapBridge> GapBridges(const std::vector<const SegmentRead*>& reads, size_t at,
-                                  int64_t* work_left) {
+                                  int64_t* work_left, size_t* fillings) {
   std::vector<GapBridge> bridges;
+  size_t found = 0;  // fillings that answer the equations, near the gap's length
+  if (fillings) *fillings = 0;
+  // Only the one answer of the equations is a bridge: the gap's measured
+  // length is not sure enough to choose among several near it.
+  auto one_answer = [&]() -> std::vector<GapBridge> {
+    if (fillings) *fillings = found;
+    if (found != 1) bridges.clear();
+    return std::move(bridges);
+  };
+  // A search cut short has not shown that its answer is the only one.
+  auto cut_short = [&]() -> std::vector<GapBridge> {
+    if (fillings) *fillings = found;
+    return {};
+  };
   const size_t segments = reads.size();
   if (at >= segments) return bridges;
   const SegmentRead& read = *reads[at];
@@ -212,12 +234,13 @@ std::vector<GapBridge> GapBridges(const std::vector<const SegmentRead*>& reads, 
     if (!ZeroFilled(read, n, zero)) continue;
     const std::vector<uint8_t> zero_bytes = BytesOf(zero);
     if (gap.bit + n > 8 * packets_end) continue;
-    if (work_left && *work_left <= 0) return bridges;
+    if (work_left && *work_left <= 0) return cut_short();
     const int64_t allowed = work_left ? *work_left : std::numeric_limits<int64_t>::max();
     int64_t steps = allowed;
     const std::vector<Layout> layouts =
         Layouts(zero_bytes, gap.bit, n, offset, packets_end, until, steps);
     if (work_left) *work_left -= allowed - std::max<int64_t>(steps, 0);
+    if (steps < 0) return cut_short();
     for (const Layout& layout : layouts) {
       bytes[at] = layout.bytes;
       // Every gap bit outside the control bytes is an unknown; each lands
@@ -236,13 +259,13 @@ std::vector<GapBridge> GapBridges(const std::vector<const SegmentRead*>& reads, 
         const size_t image_at = layout.counts[packet] + (run ? 0 : k - control_at - 1);
         const size_t span = run ? (control & 0x7F) : 1;
         if (span == 0) continue;  // a run of none: the bit changes nothing
-        if (image_at + span > kImageSize) return bridges;
+        if (image_at + span > kImageSize) return cut_short();
         const std::vector<uint8_t> one(span, static_cast<uint8_t>(0x80 >> (b % 8)));
         unknown.push_back(i);
         effect.push_back(CrcJoin(CrcRegister(0, one), 0, CrcShift(kImageSize - image_at - span)));
       }
       if (unknown.size() > kMaxUnknowns) continue;
-      if (work_left && *work_left <= 0) return bridges;
+      if (work_left && *work_left <= 0) return cut_short();
       const DiskExpansion e = ExpandDisk(fields(segments));
       if (work_left) *work_left -= static_cast<int64_t>(e.image.size());
       if (e.completed_by != segments || e.image.size() != kImageSize) continue;
@@ -260,7 +283,14 @@ std::vector<GapBridge> GapBridges(const std::vector<const SegmentRead*>& reads, 
         for (size_t j = 0; j < 32; ++j)
           if ((effect[u] >> j) & 1) rows[8 + j] |= uint64_t{1} << u;
       }
-      for (const uint64_t x : SolveGf2(rows, rhs, unknown.size(), kMaxFree)) {
+      bool too_many = false;
+      const std::vector<uint64_t> answers =
+          SolveGf2(rows, rhs, unknown.size(), kMaxFree, &too_many);
+      if (too_many) {
+        found = size_t{1} << kMaxFree;
+        return one_answer();
+      }
+      for (const uint64_t x : answers) {
         GapBridge bridge{zero, n};
         for (size_t i = 0; i < n; ++i) {
           const size_t b = gap.bit + i;
@@ -270,12 +300,13 @@ std::vector<GapBridge> GapBridges(const std::vector<const SegmentRead*>& reads, 
           bridge.read.values[gap.bit + unknown[u]] = (x >> u) & 1;
         size_t ones = 0;
         for (size_t i = 0; i < n; ++i) ones += bridge.read.values[gap.bit + i];
-        if (!FitsLength(gap, n, ones)) continue;
-        bridges.push_back(std::move(bridge));
+        if (!FitsLength(gap, n, ones, kLengthDoubt)) continue;
+        if (++found > 1) return one_answer();
+        if (FitsLength(gap, n, ones)) bridges.push_back(std::move(bridge));
       }
     }
   }
-  return bridges;
+  return one_answer();
 }
 
 }  // namespace decoder::recovery

@@ -15,23 +15,29 @@ namespace decoder::recovery {
 
 // The solutions x of rows[r] . x = rhs[r] (bit i of a row and of x for
 // unknown i, at most 64), with no more than 2^max_free of them enumerated:
-// none when there is no solution or when more are free.
+// none when there is no solution or when more are free (too_many, where
+// given, says which).
 std::vector<uint64_t> SolveGf2(const std::vector<uint64_t>& rows, const std::vector<uint8_t>& rhs,
-                               size_t unknowns, size_t max_free);
+                               size_t unknowns, size_t max_free, bool* too_many = nullptr);
 
 struct GapBridge {
   SegmentRead read;  // without the gap, its bits put in
   size_t bits = 0;   // how many the gap held
 };
 
-// Readings of segment `at` (of a disk's segments in tape order) whose one
+// The reading of segment `at` (of a disk's segments in tape order) whose one
 // gap is filled by bits that make the check byte hold and the image's CRC
-// come out as sent, with the other segments as read; for every count of
+// come out as sent, with the other segments as read, over every count of
 // bits the gap's length allows and every layout of the packets that ends
-// the field where the segments after it need it. Empty when another
-// segment has gaps or does not fill, or the gap covers too many control bytes.
-// work_left, where given, is counted down by the bytes expanded.
+// the field where the segments after it need it: only when that filling is
+// the one answer of those equations whose bits come near the gap's length
+// (within four long-less-shorts), and it within one and a half.
+// Empty when several fillings answer them (fillings, where given, counts
+// those found: more than 1 then, an undetermined system counting 2^12),
+// when another segment has gaps or does not fill, or the gap covers too
+// many control bytes. work_left, where given, is counted down by the bytes
+// expanded.
 std::vector<GapBridge> GapBridges(const std::vector<const SegmentRead*>& reads, size_t at,
-                                  int64_t* work_left = nullptr);
+                                  int64_t* work_left = nullptr, size_t* fillings = nullptr);
 
 }  // namespace decoder::recovery

@@ -104,13 +104,19 @@ std::string ReadAgainText(size_t segment, size_t setting, int flip) {
          (flip ? " in the other polarity" : "");
 }
 
-// Tries the bridges of every segment with a gap: the disk is proved when
-// exactly one of them is.
+// Tries the bridge of every segment with a gap: the disk is proved when one
+// is; a gap that several fillings fit is said in the log and left.
 void BridgeGaps(Decoder& d, RecoveryState& r, size_t last, Proof& proof, int64_t* work_left) {
   for (size_t i = 0; i <= last; ++i) {
     DiskSegment& s = *r.disk[i];
     if (s.read.gaps.empty()) continue;
-    const std::vector<GapBridge> bridges = GapBridges(Reads(r, last), i, work_left);
+    size_t fillings = 0;
+    const std::vector<GapBridge> bridges = GapBridges(Reads(r, last), i, work_left, &fillings);
+    if (fillings > 1) {
+      LogLine(d, "Recovery: segment " + NumberText(static_cast<int32_t>(i) + 1) +
+                     " has a gap that several fillings fit with its check byte and the CRC;"
+                     " not bridged");
+    }
     if (bridges.empty()) continue;
     const SegmentRead as_read = s.read;
     ProofBudget one;

@@ -86,9 +86,39 @@ size_t InRuns(const SegmentRead& read) {
   return 0;
 }
 
-TEST(GapBridgeTest, AGapIsSolvedFromTheCheckByteAndTheCrc) {
+// Bits at..at + n of the reading lost in a gap read as n + 2 bits of 0, its
+// length in frames that of the lost bits; the bits lost are returned.
+std::vector<uint8_t> LoseBits(SegmentRead& read, size_t at, size_t n) {
   constexpr double kShort = 16;
   constexpr double kLong = 24;
+  const std::vector<uint8_t> truth = read.values;
+  size_t ones = 0;
+  for (size_t i = at; i < at + n; ++i) ones += read.values[i];
+  const size_t filled = n + 2;
+  read.values.erase(read.values.begin() + static_cast<std::ptrdiff_t>(at),
+                    read.values.begin() + static_cast<std::ptrdiff_t>(at + n));
+  read.values.insert(read.values.begin() + static_cast<std::ptrdiff_t>(at), filled, 0);
+  read.confidence.assign(read.values.size(), 64);
+  for (size_t i = at; i < at + filled; ++i) read.confidence[i] = 0;
+  DataGap gap;
+  gap.bit = at;
+  gap.filled = filled;
+  gap.fewest = n - 3;
+  gap.most = n + 3;
+  gap.short_frames = kShort;
+  gap.long_frames = kLong;
+  gap.frames = static_cast<double>(n) * kShort + static_cast<double>(ones) * (kLong - kShort);
+  read.gaps.push_back(gap);
+  return truth;
+}
+
+std::vector<const SegmentRead*> Pointers(const std::vector<SegmentRead>& reads) {
+  std::vector<const SegmentRead*> pointers;
+  for (const SegmentRead& r : reads) pointers.push_back(&r);
+  return pointers;
+}
+
+TEST(GapBridgeTest, AGapIsSolvedFromTheCheckByteAndTheCrc) {
   struct Case {
     size_t n;
     bool in_runs;
@@ -99,31 +129,15 @@ TEST(GapBridgeTest, AGapIsSolvedFromTheCheckByteAndTheCrc) {
     SegmentRead& read = reads[segment];
     const size_t at = in_runs ? InRuns(read) : InLiterals(read, false);
     ASSERT_GT(at, 8u);
-    const std::vector<uint8_t> truth = read.values;
-    size_t ones = 0;
-    for (size_t i = at; i < at + n; ++i) ones += read.values[i];
-    // The gap read as n + 2 bits of 0.
-    const size_t filled = n + 2;
-    read.values.erase(read.values.begin() + static_cast<std::ptrdiff_t>(at),
-                      read.values.begin() + static_cast<std::ptrdiff_t>(at + n));
-    read.values.insert(read.values.begin() + static_cast<std::ptrdiff_t>(at), filled, 0);
-    read.confidence.assign(read.values.size(), 64);
-    for (size_t i = at; i < at + filled; ++i) read.confidence[i] = 0;
-    DataGap gap;
-    gap.bit = at;
-    gap.filled = filled;
-    gap.fewest = n - 3;
-    gap.most = n + 3;
-    gap.short_frames = kShort;
-    gap.long_frames = kLong;
-    gap.frames = static_cast<double>(n) * kShort + static_cast<double>(ones) * (kLong - kShort);
-    read.gaps.push_back(gap);
+    const std::vector<uint8_t> truth = LoseBits(read, at, n);
 
-    std::vector<const SegmentRead*> pointers;
-    for (const SegmentRead& r : reads) pointers.push_back(&r);
+    std::vector<const SegmentRead*> pointers = Pointers(reads);
     int64_t work = 1'000'000'000;
-    const std::vector<GapBridge> bridges = decoder::recovery::GapBridges(pointers, segment, &work);
+    size_t fillings = 0;
+    const std::vector<GapBridge> bridges =
+        decoder::recovery::GapBridges(pointers, segment, &work, &fillings);
     ASSERT_EQ(bridges.size(), 1u) << n << " bits";
+    EXPECT_EQ(fillings, 1u);
     EXPECT_EQ(bridges[0].bits, n);
     EXPECT_TRUE(std::equal(truth.begin(), truth.begin() + static_cast<std::ptrdiff_t>(read.Bits()),
                            bridges[0].read.values.begin()))
@@ -133,6 +147,19 @@ TEST(GapBridgeTest, AGapIsSolvedFromTheCheckByteAndTheCrc) {
     pointers[segment] = &bridges[0].read;
     EXPECT_TRUE(decoder::recovery::FindProof(pointers, {}).proved) << n << " bits";
   }
+}
+
+// 48 bits of literal bytes against the check byte's 8 and the CRC's 32
+// equations: many fillings answer them, several of them near the gap's
+// length, which cannot tell which is right; none is taken.
+TEST(GapBridgeTest, AGapThatSeveralFillingsFitIsNotBridged) {
+  std::vector<SegmentRead> reads = Reads();
+  const size_t segment = 1;
+  LoseBits(reads[segment], InLiterals(reads[segment], false), 48);
+  int64_t work = 1'000'000'000;
+  size_t fillings = 0;
+  EXPECT_TRUE(decoder::recovery::GapBridges(Pointers(reads), segment, &work, &fillings).empty());
+  EXPECT_GT(fillings, 1u);
 }
 
 }  // namespace
