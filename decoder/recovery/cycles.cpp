@@ -61,6 +61,11 @@ constexpr double kShortPieceOfHalf = 0.6;
 constexpr double kPieceOfHalf = 1.1;
 constexpr double kOneHalfFrom = 0.9;
 constexpr double kOneHalfTo = 1.15;
+// Where the wave turns over close to a crossing, the piece between them can
+// be too short to come through the averaging: a half between these shares of
+// a short cycle may be two.
+constexpr double kSwallowedFrom = 0.9;
+constexpr double kSwallowedTo = 1.6;
 // Where the wave lingers near zero at a long cycle's middle crossing, a
 // lossy encoder's noise can cross it three times: two cycles shorter than a
 // short one, their inner halves each shorter than this share of a short
@@ -111,6 +116,7 @@ void CycleReader::Take(const Crossing& c, EventQueue& out) {
       const Turn t = TurnOver(c, true);
       if (t == Turn::kLater) return;
       if (t == Turn::kKeep) Pass(held_, out);
+      if (t == Turn::kFlip) rising_start_ = !rising_start_;
     } else {
       Pass(held_, out);
     }
@@ -130,6 +136,22 @@ void CycleReader::Take(const Crossing& c, EventQueue& out) {
       const Turn t = TurnOver(c, false);
       if (t == Turn::kLater) return;
       if (t == Turn::kFlip) {
+        rising_start_ = !rising_start_;
+        held_ = c;
+        return;
+      }
+    }
+    if (calibrated_ && TurnedInSwallowedPiece(c.time - held_.time)) {
+      // The wave turned over with a piece of a half-cycle too short for the
+      // averaging: it and the crossing after it are gone, and one half as
+      // long as two is left. The crossing between the two is put back at
+      // its middle, and cycles start at the other kind of crossing.
+      const Turn t = TurnOver(c, false);
+      if (t == Turn::kLater) return;
+      if (t == Turn::kFlip) {
+        Pass(held_, out);
+        Pass(Crossing{(held_.time + c.time) / 2, !held_.rising}, out);
+        rising_start_ = !rising_start_;
         held_ = c;
         return;
       }
@@ -154,7 +176,6 @@ CycleReader::Turn CycleReader::TurnOver(const Crossing& c, bool after_sliver) {
   }
   const Turn t = turn_;
   turn_ = Turn::kKeep;  // only the first is given; the rest are kept
-  if (t == Turn::kFlip) rising_start_ = !rising_start_;
   return t;
 }
 
@@ -194,6 +215,13 @@ bool CycleReader::SplitsOneHalf(double before, double after) const {
   return std::min(before, after) < kShortPieceOfHalf * half &&
          std::max(before, after) < kPieceOfHalf * half && both > kOneHalfFrom * half &&
          both < kOneHalfTo * long_half;
+}
+
+// A half longer than a long half and a short one together, shorter than
+// three short halves (a lost crossing pair): two halves whose crossing
+// between them went with a swallowed piece.
+bool CycleReader::TurnedInSwallowedPiece(double half_frames) const {
+  return half_frames > kSwallowedFrom * short_ && half_frames < kSwallowedTo * short_;
 }
 
 bool CycleReader::LingeredLong(const Halves& a, const Halves& b) const {

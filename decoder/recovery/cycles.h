@@ -61,6 +61,7 @@ class CycleReader {
   // sliver of a half-cycle, then into a cycle.
   void Pass(const Crossing& c, EventQueue& out);
   bool SplitsOneHalf(double before, double after) const;
+  bool TurnedInSwallowedPiece(double half_frames) const;
   // Whether cycles a and b are one long cycle read with three crossings in
   // its middle.
   bool LingeredLong(const Halves& a, const Halves& b) const;

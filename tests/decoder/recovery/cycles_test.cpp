@@ -235,7 +235,9 @@ TEST(RecoveryCycles, WhereTheWaveTurnsOverTheCyclesStartAtTheOtherEdge) {
   // pieces, with the wave not turned: it stays a bit of its own. A long half
   // split near its middle comes out of the averaging with one piece as long
   // as a short half. A turn just before the recording ends is decided on the
-  // few crossings after it.
+  // few crossings after it. Where the piece after the turn is too short for
+  // the averaging, it goes with its crossing, and a half as long as two is
+  // left.
   struct Case {
     const char* what;
     uint8_t bit;                 // of the cycle split
@@ -245,7 +247,9 @@ TEST(RecoveryCycles, WhereTheWaveTurnsOverTheCyclesStartAtTheOtherEdge) {
                {"late in a short half", 0, {0.6, 0.4, 1}, 300},
                {"a squashed cycle, not turned", 0, {0.7, 0.7}, 300},
                {"in the middle of a long half", 1, {0.67, 0.35, 1}, 300},
-               {"just before the recording ends", 0, {0.4, 0.6, 1}, 20}};
+               {"just before the recording ends", 0, {0.4, 0.6, 1}, 20},
+               {"a short piece swallowed in a short cycle", 0, {2}, 300},
+               {"a short piece swallowed in a long cycle", 1, {2}, 300}};
   std::vector<uint8_t> bits(200, 0);
   for (const uint8_t b : RandomBits(600, 5)) bits.push_back(b);
   for (const Case& c : cases) {
