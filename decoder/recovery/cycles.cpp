@@ -76,6 +76,10 @@ constexpr double kLingerPieces = 0.72;  // the two together
 // and by how many fewer cycles of two differing halves the turned way must
 // read to be taken.
 constexpr int kTurnMargin = 2;
+// The share of recent cycles whose halves differ, and below which the
+// reader counts as pairing them the right way before a turn.
+constexpr double kMixedRate = 1.0 / 32;
+constexpr double kMixedBefore = 0.2;
 
 }  // namespace
 
@@ -196,8 +200,12 @@ void CycleReader::Resolve(EventQueue& out) {
   }
   // Kept, cycles start at crossings of the kind they started at before.
   const size_t kept = ahead_.front().rising == before_.front().rising_start_ ? 0 : 1;
-  const bool flip =
-      mixed[1 - kept] + kTurnMargin <= mixed[kept] && 4 * mixed[1 - kept] <= mixed[kept];
+  // A reader whose own cycles already had halves of differing lengths was
+  // pairing them the other way before this crossing too (a smooth wave read
+  // in the polarity that is not its own): no turn is shown there.
+  const bool flip = before_.front().mixed_ < kMixedBefore &&
+                    mixed[1 - kept] + kTurnMargin <= mixed[kept] &&
+                    4 * mixed[1 - kept] <= mixed[kept];
   CycleReader chosen = before_.front();
   chosen.turn_ = flip ? Turn::kFlip : Turn::kKeep;
   std::vector<Crossing> ahead = std::move(ahead_);
@@ -247,6 +255,9 @@ void CycleReader::Pass(const Crossing& c, EventQueue& out) {
   }
   const Halves h{middle_ - start_, c.time - middle_, c.time, middle_dip_, dip};
   start_ = c.time;
+  const double split = short_ * (1 + ratio_) / 4;
+  const bool mixed = (h.first > split) != (h.second > split);
+  mixed_ += ((mixed ? 1.0 : 0.0) - mixed_) * kMixedRate;
   TakeCycle(h, out);
 }
 

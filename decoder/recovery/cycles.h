@@ -128,7 +128,8 @@ class CycleReader {
   double jitter_ = 0.05;
   double error_before_ = 0;
   int longs_seen_ = 0;
-  double odd_ = 0;  // the share of recent cycles that fit neither length
+  double odd_ = 0;    // the share of recent cycles that fit neither length
+  double mixed_ = 0;  // the share of recent cycles whose halves differ, one long
   // Which way of measuring is used.
   std::array<double, kEstimates> spread_{};
   int chosen_ = 0;

@@ -82,10 +82,11 @@ bool ReadsBack(const std::vector<int>& read, const std::vector<uint8_t>& bits) {
   return false;
 }
 
-// Crossings straight into a reader of the recording's own polarity: what it
-// makes of them, gaps as 2.
-std::vector<int> ReadCrossings(const std::vector<decoder::recovery::Crossing>& crossings) {
-  CycleReader reader(true, {});
+// Crossings straight into a reader of the recording's own polarity (or the
+// other): what it makes of them, gaps as 2.
+std::vector<int> ReadCrossings(const std::vector<decoder::recovery::Crossing>& crossings,
+                               bool rising = true) {
+  CycleReader reader(rising, {});
   EventQueue queue;
   std::vector<int> read;
   for (const decoder::recovery::Crossing& c : crossings) {
@@ -286,6 +287,30 @@ TEST(RecoveryCycles, WhereTheWaveTurnsOverTheCyclesStartAtTheOtherEdge) {
     drain();
     EXPECT_TRUE(ReadsBack(read, bits)) << c.what;
   }
+}
+
+TEST(RecoveryCycles, ALongHalfThatLostFramesLeftTurnsNeitherPolarity) {
+  // Lost frames move a long cycle's middle crossing: one half as long as
+  // two, which a turn would leave too. The crossings after it pair one way
+  // in either polarity's reader: the other polarity's reader, whose cycles
+  // had halves of differing lengths before it as after it, is not turned
+  // either, and both read on.
+  std::vector<uint8_t> bits(200, 0);
+  for (const uint8_t b : RandomBits(600, 9)) bits.push_back(b);
+  size_t at = 500;
+  while (bits[at] != 1) ++at;
+  std::vector<decoder::recovery::Crossing> crossings;
+  double t = 100;
+  for (size_t i = 0; i < bits.size(); ++i) {
+    const double half = bits[i] ? 12 : 8, first = i == at ? 16 : half;
+    crossings.push_back({t, true});
+    crossings.push_back({t + first, false});
+    t += 2 * half;
+  }
+  crossings.push_back({t, true});
+  const std::vector<uint8_t> after(bits.begin() + static_cast<ptrdiff_t>(at) + 1, bits.end());
+  EXPECT_TRUE(ReadsBack(ReadCrossings(crossings), after));
+  EXPECT_TRUE(ReadsBack(ReadCrossings(crossings, false), after));
 }
 
 TEST(RecoveryCycles, AHalfCycleTooWeakToCountIsNotedAsADip) {
