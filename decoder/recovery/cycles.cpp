@@ -225,9 +225,10 @@ bool CycleReader::SplitsOneHalf(double before, double after) const {
          both < kOneHalfTo * long_half;
 }
 
-// A half longer than a long half and a short one together, shorter than
-// three short halves (a lost crossing pair): two halves whose crossing
-// between them went with a swallowed piece.
+// A half clearly longer than a long half (three quarters of a short cycle),
+// and up to two long halves with some room: two halves whose crossing
+// between them went with a swallowed piece. A lost crossing pair or lost
+// frames can leave the same; the crossings after it tell them apart.
 bool CycleReader::TurnedInSwallowedPiece(double half_frames) const {
   return half_frames > kSwallowedFrom * short_ && half_frames < kSwallowedTo * short_;
 }
