@@ -61,6 +61,11 @@ constexpr double kShortPieceOfHalf = 0.6;
 constexpr double kPieceOfHalf = 1.1;
 constexpr double kOneHalfFrom = 0.9;
 constexpr double kOneHalfTo = 1.15;
+// Where the wave turns over close to a crossing, the piece between them can
+// be too short to come through the averaging: a half between these shares of
+// a short cycle may be two.
+constexpr double kSwallowedFrom = 0.9;
+constexpr double kSwallowedTo = 1.6;
 // Where the wave lingers near zero at a long cycle's middle crossing, a
 // lossy encoder's noise can cross it three times: two cycles shorter than a
 // short one, their inner halves each shorter than this share of a short
@@ -71,6 +76,10 @@ constexpr double kLingerPieces = 0.72;  // the two together
 // and by how many fewer cycles of two differing halves the turned way must
 // read to be taken.
 constexpr int kTurnMargin = 2;
+// The share of recent cycles whose halves differ, and below which the
+// reader counts as pairing them the right way before a turn.
+constexpr double kMixedRate = 1.0 / 32;
+constexpr double kMixedBefore = 0.2;
 
 }  // namespace
 
@@ -111,6 +120,7 @@ void CycleReader::Take(const Crossing& c, EventQueue& out) {
       const Turn t = TurnOver(c, true);
       if (t == Turn::kLater) return;
       if (t == Turn::kKeep) Pass(held_, out);
+      if (t == Turn::kFlip) rising_start_ = !rising_start_;
     } else {
       Pass(held_, out);
     }
@@ -130,6 +140,22 @@ void CycleReader::Take(const Crossing& c, EventQueue& out) {
       const Turn t = TurnOver(c, false);
       if (t == Turn::kLater) return;
       if (t == Turn::kFlip) {
+        rising_start_ = !rising_start_;
+        held_ = c;
+        return;
+      }
+    }
+    if (calibrated_ && TurnedInSwallowedPiece(c.time - held_.time)) {
+      // The wave turned over with a piece of a half-cycle too short for the
+      // averaging: it and the crossing after it are gone, and one half as
+      // long as two is left. The crossing between the two is put back at
+      // its middle, and cycles start at the other kind of crossing.
+      const Turn t = TurnOver(c, false);
+      if (t == Turn::kLater) return;
+      if (t == Turn::kFlip) {
+        Pass(held_, out);
+        Pass(Crossing{(held_.time + c.time) / 2, !held_.rising}, out);
+        rising_start_ = !rising_start_;
         held_ = c;
         return;
       }
@@ -154,7 +180,6 @@ CycleReader::Turn CycleReader::TurnOver(const Crossing& c, bool after_sliver) {
   }
   const Turn t = turn_;
   turn_ = Turn::kKeep;  // only the first is given; the rest are kept
-  if (t == Turn::kFlip) rising_start_ = !rising_start_;
   return t;
 }
 
@@ -175,8 +200,12 @@ void CycleReader::Resolve(EventQueue& out) {
   }
   // Kept, cycles start at crossings of the kind they started at before.
   const size_t kept = ahead_.front().rising == before_.front().rising_start_ ? 0 : 1;
-  const bool flip =
-      mixed[1 - kept] + kTurnMargin <= mixed[kept] && 4 * mixed[1 - kept] <= mixed[kept];
+  // A reader whose own cycles already had halves of differing lengths was
+  // pairing them the other way before this crossing too (a smooth wave read
+  // in the polarity that is not its own): no turn is shown there.
+  const bool flip = before_.front().mixed_ < kMixedBefore &&
+                    mixed[1 - kept] + kTurnMargin <= mixed[kept] &&
+                    4 * mixed[1 - kept] <= mixed[kept];
   CycleReader chosen = before_.front();
   chosen.turn_ = flip ? Turn::kFlip : Turn::kKeep;
   std::vector<Crossing> ahead = std::move(ahead_);
@@ -194,6 +223,14 @@ bool CycleReader::SplitsOneHalf(double before, double after) const {
   return std::min(before, after) < kShortPieceOfHalf * half &&
          std::max(before, after) < kPieceOfHalf * half && both > kOneHalfFrom * half &&
          both < kOneHalfTo * long_half;
+}
+
+// A half clearly longer than a long half (three quarters of a short cycle),
+// and up to two long halves with some room: two halves whose crossing
+// between them went with a swallowed piece. A lost crossing pair or lost
+// frames can leave the same; the crossings after it tell them apart.
+bool CycleReader::TurnedInSwallowedPiece(double half_frames) const {
+  return half_frames > kSwallowedFrom * short_ && half_frames < kSwallowedTo * short_;
 }
 
 bool CycleReader::LingeredLong(const Halves& a, const Halves& b) const {
@@ -219,6 +256,9 @@ void CycleReader::Pass(const Crossing& c, EventQueue& out) {
   }
   const Halves h{middle_ - start_, c.time - middle_, c.time, middle_dip_, dip};
   start_ = c.time;
+  const double split = short_ * (1 + ratio_) / 4;
+  const bool mixed = (h.first > split) != (h.second > split);
+  mixed_ += ((mixed ? 1.0 : 0.0) - mixed_) * kMixedRate;
   TakeCycle(h, out);
 }
 

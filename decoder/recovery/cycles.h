@@ -61,6 +61,7 @@ class CycleReader {
   // sliver of a half-cycle, then into a cycle.
   void Pass(const Crossing& c, EventQueue& out);
   bool SplitsOneHalf(double before, double after) const;
+  bool TurnedInSwallowedPiece(double half_frames) const;
   // Whether cycles a and b are one long cycle read with three crossings in
   // its middle.
   bool LingeredLong(const Halves& a, const Halves& b) const;
@@ -127,7 +128,8 @@ class CycleReader {
   double jitter_ = 0.05;
   double error_before_ = 0;
   int longs_seen_ = 0;
-  double odd_ = 0;  // the share of recent cycles that fit neither length
+  double odd_ = 0;    // the share of recent cycles that fit neither length
+  double mixed_ = 0;  // the share of recent cycles whose halves differ, one long
   // Which way of measuring is used.
   std::array<double, kEstimates> spread_{};
   int chosen_ = 0;

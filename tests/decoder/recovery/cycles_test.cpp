@@ -82,10 +82,11 @@ bool ReadsBack(const std::vector<int>& read, const std::vector<uint8_t>& bits) {
   return false;
 }
 
-// Crossings straight into a reader of the recording's own polarity: what it
-// makes of them, gaps as 2.
-std::vector<int> ReadCrossings(const std::vector<decoder::recovery::Crossing>& crossings) {
-  CycleReader reader(true, {});
+// Crossings straight into a reader of the recording's own polarity (or the
+// other): what it makes of them, gaps as 2.
+std::vector<int> ReadCrossings(const std::vector<decoder::recovery::Crossing>& crossings,
+                               bool rising = true) {
+  CycleReader reader(rising, {});
   EventQueue queue;
   std::vector<int> read;
   for (const decoder::recovery::Crossing& c : crossings) {
@@ -235,7 +236,9 @@ TEST(RecoveryCycles, WhereTheWaveTurnsOverTheCyclesStartAtTheOtherEdge) {
   // pieces, with the wave not turned: it stays a bit of its own. A long half
   // split near its middle comes out of the averaging with one piece as long
   // as a short half. A turn just before the recording ends is decided on the
-  // few crossings after it.
+  // few crossings after it. Where the piece after the turn is too short for
+  // the averaging, it goes with its crossing, and a half as long as two is
+  // left.
   struct Case {
     const char* what;
     uint8_t bit;                 // of the cycle split
@@ -245,7 +248,9 @@ TEST(RecoveryCycles, WhereTheWaveTurnsOverTheCyclesStartAtTheOtherEdge) {
                {"late in a short half", 0, {0.6, 0.4, 1}, 300},
                {"a squashed cycle, not turned", 0, {0.7, 0.7}, 300},
                {"in the middle of a long half", 1, {0.67, 0.35, 1}, 300},
-               {"just before the recording ends", 0, {0.4, 0.6, 1}, 20}};
+               {"just before the recording ends", 0, {0.4, 0.6, 1}, 20},
+               {"a short piece swallowed in a short cycle", 0, {2}, 300},
+               {"a short piece swallowed in a long cycle", 1, {2}, 300}};
   std::vector<uint8_t> bits(200, 0);
   for (const uint8_t b : RandomBits(600, 5)) bits.push_back(b);
   for (const Case& c : cases) {
@@ -282,6 +287,30 @@ TEST(RecoveryCycles, WhereTheWaveTurnsOverTheCyclesStartAtTheOtherEdge) {
     drain();
     EXPECT_TRUE(ReadsBack(read, bits)) << c.what;
   }
+}
+
+TEST(RecoveryCycles, ALongHalfThatLostFramesLeftTurnsNeitherPolarity) {
+  // Lost frames move a long cycle's middle crossing: one half as long as
+  // two, which a turn would leave too. The crossings after it pair one way
+  // in either polarity's reader: the other polarity's reader, whose cycles
+  // had halves of differing lengths before it as after it, is not turned
+  // either, and both read on.
+  std::vector<uint8_t> bits(200, 0);
+  for (const uint8_t b : RandomBits(600, 9)) bits.push_back(b);
+  size_t at = 500;
+  while (bits[at] != 1) ++at;
+  std::vector<decoder::recovery::Crossing> crossings;
+  double t = 100;
+  for (size_t i = 0; i < bits.size(); ++i) {
+    const double half = bits[i] ? 12 : 8, first = i == at ? 16 : half;
+    crossings.push_back({t, true});
+    crossings.push_back({t + first, false});
+    t += 2 * half;
+  }
+  crossings.push_back({t, true});
+  const std::vector<uint8_t> after(bits.begin() + static_cast<ptrdiff_t>(at) + 1, bits.end());
+  EXPECT_TRUE(ReadsBack(ReadCrossings(crossings), after));
+  EXPECT_TRUE(ReadsBack(ReadCrossings(crossings, false), after));
 }
 
 TEST(RecoveryCycles, AHalfCycleTooWeakToCountIsNotedAsADip) {
