@@ -100,7 +100,11 @@ std::vector<Slip> SlipsByPackets(const SegmentRead& read, bool last, size_t leng
   };
   std::vector<size_t> controls;
   std::vector<size_t> counts;
-  if (Fills(WalkPackets(shifted(0), 0, 0, end, &controls, &counts), end, last)) return slips;
+  // A walk thrown off by a slip often falls back into step with the packets
+  // and fills the field all the same: then only the length it expands to
+  // shows the slip.
+  const auto as_read = WalkPackets(shifted(0), 0, 0, end, &controls, &counts);
+  if (Fills(as_read, end, last) && (length == 0 || as_read.second == length)) return slips;
   // A slip within the packet before control byte c leaves the packets up to
   // c as read and every one after it shifted: where the shifted walk then
   // fills the field, the slip is in that packet, at one of its least sure bits.
@@ -128,8 +132,13 @@ std::vector<Slip> SlipsByPackets(const SegmentRead& read, bool last, size_t leng
             slips.push_back({at[k], true, b});
             if (b != v[at[k]]) slips.push_back({at[k] + 1, true, b});
           }
+          if (v[at[k]] == 1) slips.push_back({at[k], true, 0, true});
         } else {
           slips.push_back({at[k], false, 0});
+          // Two 0 bits, the unsure one and either neighbour, that were one 1.
+          if (v[at[k]] != 0) continue;
+          if (at[k] > 0 && v[at[k] - 1] == 0) slips.push_back({at[k] - 1, false, 0, true});
+          if (at[k] + 1 < v.size() && v[at[k] + 1] == 0) slips.push_back({at[k], false, 0, true});
         }
       }
     }
@@ -146,6 +155,13 @@ SegmentRead Slipped(const SegmentRead& read, const Slip& slip) {
   } else {
     s.values.erase(s.values.begin() + at);
     s.confidence.erase(s.confidence.begin() + at);
+  }
+  if (slip.halves) {
+    // The bit after a put-in 0 was the 1 split; the bit that stays of a
+    // joined pair is the 1.
+    const size_t changed = slip.put ? slip.bit + 1 : slip.bit;
+    s.values[changed] = slip.put ? 0 : 1;
+    s.confidence[changed] = 0;
   }
   return s;
 }

@@ -14,6 +14,10 @@ struct Slip {
   size_t bit = 0;    // where a bit is put in or taken out
   bool put = false;  // put in (with value) or taken out
   uint8_t value = 0;
+  // The bit beside it changes too, for a long cycle read as two short ones
+  // or the reverse: taken out, the two 0 bits at `bit` become one 1; put
+  // in, the 1 at `bit` becomes two 0 bits.
+  bool halves = false;
 };
 
 // Every slip after which the reading's check byte holds, in tape order; of
@@ -27,8 +31,10 @@ size_t ExpandedLength(const SegmentRead& read, bool last);
 // Slips found by the packets alone: where the walk through the field's
 // packets fills it only with the bits after some point shifted, a bit
 // was lost or doubled in the packet before: first where the check byte
-// then holds, then at each of its `places` least sure bits; with a length, only where the field
-// then expands to that many bytes. None when the packets fill the field as read.
+// then holds, then at each of its `places` least sure bits (a bit lost or
+// doubled there, or a 1 read as two 0s or two 0s as a 1); with a length,
+// only where the field then expands to that many bytes. None when the
+// packets fill the field as read (to that length, where given).
 std::vector<Slip> SlipsByPackets(const SegmentRead& read, bool last, size_t length, size_t places);
 
 // The reading with the slip undone.

@@ -69,4 +69,43 @@ TEST(SlipsTest, ABitLostOrDoubledIsPutRightByOneOfTheSlipsFound) {
   }
 }
 
+TEST(SlipsTest, AOneReadAsTwoZerosOrTwoZerosAsAOneIsPutRight) {
+  const Sent sent = FirstSegment();
+  const size_t bits = sent.read.Bits();
+  const size_t length = decoder::recovery::ExpandedLength(sent.read, sent.last);
+  ASSERT_GT(length, 0u);
+  // A sent 1 read as 00 (one bit too many), and a sent 00 read as 1 (one
+  // too few), in a few of the file's copied bytes; the detector least sure
+  // there.
+  for (const size_t near : {3 * bits / 4 + 5, 4 * bits / 5 + 3, 7 * bits / 8}) {
+    for (const bool split : {true, false}) {
+      size_t at = near;
+      while (split ? sent.bits[at] != 1
+                   : !(sent.bits[at] == 0 && sent.bits[at + 1] == 0 && sent.bits[at + 2] == 1))
+        ++at;
+      SegmentRead read = sent.read;
+      const auto p = static_cast<std::ptrdiff_t>(at);
+      if (split) {
+        read.values[at] = 0;
+        read.values.insert(read.values.begin() + p, 0);
+        read.confidence.insert(read.confidence.begin() + p, 30);
+        read.confidence[at + 1] = 30;
+      } else {
+        read.values.erase(read.values.begin() + p);
+        read.confidence.erase(read.confidence.begin() + p);
+        read.values[at] = 1;
+        read.confidence[at] = 20;
+      }
+      bool undone = false;
+      for (const Slip& slip : decoder::recovery::SlipsByPackets(read, sent.last, length, 4)) {
+        const SegmentRead slipped = decoder::recovery::Slipped(read, slip);
+        undone = undone || std::equal(sent.bits.begin(),
+                                      sent.bits.begin() + static_cast<std::ptrdiff_t>(bits),
+                                      slipped.values.begin());
+      }
+      EXPECT_TRUE(undone) << (split ? "1 read as 00" : "00 read as 1") << " at " << at;
+    }
+  }
+}
+
 }  // namespace
