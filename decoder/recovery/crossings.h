@@ -50,6 +50,7 @@ class CrossingDetector {
   // Looks at the filtered wave less often (thinned) or as often as the
   // settings say, from the next frames taken on: a quick first reading of a
   // clean wave, read again in full where it is not proved.
+  bool Thins() const { return thin_step_ > full_step_; }
   void Thin(bool thin) {
     step_ = thin ? thin_step_ : full_step_;
     pole_ = thin ? thin_pole_ : full_pole_;

@@ -130,13 +130,22 @@ DiskSegment ReadSegment(Decoder& d, RecoveryState& r, int32_t size) {
   // The quick way first: a clean wave's check byte holds on a thinned
   // reading too. Where it does not, the field is read in full, as though the
   // quick reading had not been.
-  FieldStart start{Mark(d.Reader), d.Run.SamplePosition, d.Reader.SoundEnded, r.source};
-  r.source.Thin(true);
-  s.read = ReadDataField(d, r.source, s.polarity, size, true);
-  r.source.Thin(false);
-  s.quick = std::move(start);
-  Checked(s);
-  if (!s.check_held && !d.Run.StopRequested) r.source = ReadInFull(d, s, true);
+  if (r.source.Thins()) {
+    FieldStart start{Mark(d.Reader), d.Run.SamplePosition, d.Reader.SoundEnded, r.source};
+    r.source.Thin(true);
+    s.read = ReadDataField(d, r.source, s.polarity, size, true);
+    r.source.Thin(false);
+    s.quick = std::move(start);
+    Checked(s);
+    if (!s.check_held && !d.Run.StopRequested) {
+      LogLine(d, "Recovery: " + Segment(d.Run.SegmentCounter) +
+                     " failed its check byte on a quick reading; it is read again in full");
+      r.source = ReadInFull(d, s, true);
+    }
+  } else {
+    s.read = ReadDataField(d, r.source, s.polarity, size, true);
+    Checked(s);
+  }
   ReportLine(d, "");
   return s;
 }
