@@ -148,7 +148,9 @@ size_t CrossingDetector::Filter(const int32_t* frames, size_t n) {
     filtered_ = filtered;
     averaged_before_ = averaged_before;
   }
-  const size_t keep = static_cast<size_t>(short_ + 2 + step_);
+  // Just after a thinned reading begins, fewer sums than its step keeps
+  // may have come.
+  const size_t keep = std::min(sums_count_, static_cast<size_t>(short_ + 2 + step_));
   std::memmove(sums_.data(), sums_.data() + (sums_count_ - keep), keep * sizeof(uint32_t));
   sums_count_ = keep;
   return count;
