@@ -26,27 +26,49 @@ constexpr double kQuietHalfLifeSeconds = 0.001;
 // hiss lost about half the disks it decodes when every frame is looked at.
 constexpr double kFramesPerShortCycle = 12;
 constexpr float kNoDip = 3.0e38f;
+// A thinned reading looks at the filtered wave this many times a short
+// cycle, or as often as the full one where that is less often.
+constexpr double kThinFramesPerShortCycle = 5;
+
+int64_t FullStep(double nominal_cycle_frames, int average_frames) {
+  return std::clamp<int64_t>(
+      static_cast<int64_t>(nominal_cycle_frames / kNominalRatio / kFramesPerShortCycle), 1,
+      std::max(1, average_frames / 2));
+}
+
+int64_t ThinStep(double nominal_cycle_frames, int average_frames) {
+  const auto thin =
+      static_cast<int64_t>(nominal_cycle_frames / kNominalRatio / kThinFramesPerShortCycle);
+  return std::clamp<int64_t>(thin, FullStep(nominal_cycle_frames, average_frames),
+                             std::max(1, average_frames));
+}
+
+float Pole(const DetectorSettings& s, int64_t step, double rate_hz) {
+  if (s.highpass_hz <= 0) return 1.0f;
+  return static_cast<float>(
+      std::exp(-2 * std::numbers::pi * s.highpass_hz * static_cast<double>(step) / rate_hz));
+}
 
 }  // namespace
 
 CrossingDetector::CrossingDetector(const DetectorSettings& s, double rate_hz,
                                    double nominal_cycle_frames, int64_t first_frame)
     : short_(std::clamp(s.average_frames, 1, 16)),
-      step_(std::clamp<int64_t>(
-          static_cast<int64_t>(nominal_cycle_frames / kNominalRatio / kFramesPerShortCycle), 1,
-          std::max(1, short_ / 2))),
+      step_(FullStep(nominal_cycle_frames, short_)),
+      full_step_(step_),
+      thin_step_(ThinStep(nominal_cycle_frames, short_)),
       short_part_(1.0f / static_cast<float>(short_)),
       highpass_(s.highpass_hz > 0),
-      pole_(highpass_ ? static_cast<float>(std::exp(-2 * std::numbers::pi * s.highpass_hz *
-                                                    static_cast<double>(step_) / rate_hz))
-                      : 1.0f),
+      pole_(Pole(s, step_, rate_hz)),
+      full_pole_(pole_),
+      thin_pole_(Pole(s, thin_step_, rate_hz)),
       hysteresis_(s.hysteresis),
       floor_(kFloor),
       quiet_frames_(std::max<int64_t>(
           {8, std::llround(kQuietCycles * nominal_cycle_frames), int64_t{short_}})),
       quiet_step_decay_(
           std::pow(0.5, static_cast<double>(kQuietStep) / (kQuietHalfLifeSeconds * rate_hz))),
-      sums_(static_cast<size_t>(short_ + 2 + step_) + kMaxFrames, 0),
+      sums_(static_cast<size_t>(short_ + 2 + thin_step_) + kMaxFrames, 0),
       sums_count_(static_cast<size_t>(short_ + 2 + step_)),
       taken_(first_frame),
       next_(first_frame),
@@ -126,7 +148,9 @@ size_t CrossingDetector::Filter(const int32_t* frames, size_t n) {
     filtered_ = filtered;
     averaged_before_ = averaged_before;
   }
-  const size_t keep = static_cast<size_t>(short_ + 2 + step_);
+  // Just after a thinned reading begins, fewer sums than its step keeps
+  // may have come.
+  const size_t keep = std::min(sums_count_, static_cast<size_t>(short_ + 2 + step_));
   std::memmove(sums_.data(), sums_.data() + (sums_count_ - keep), keep * sizeof(uint32_t));
   sums_count_ = keep;
   return count;

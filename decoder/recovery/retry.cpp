@@ -104,6 +104,32 @@ std::string ReadAgainText(size_t segment, size_t setting, int flip) {
          (flip ? " in the other polarity" : "");
 }
 
+// A proof of the readings as they stand, no repair tried.
+ProofBudget AsReadOnly() {
+  ProofBudget one;
+  one.candidates = 1;
+  one.expansions = 1;
+  one.combinations = 1;
+  return one;
+}
+
+// The segments read the quick way, read again in full: their quick readings
+// together are not proved by the disk's CRC (a check byte can hold by
+// chance). The reading goes on from where it was.
+void ReadQuickInFull(Decoder& d, RecoveryState& r, size_t last) {
+  Reader& reader = d.Reader;
+  const ReaderMark resume_at = Mark(reader);
+  const int64_t position = d.Run.SamplePosition;
+  const bool ended = reader.SoundEnded;
+  LogLine(d, "Recovery: the disk's CRC does not prove its quick reading; it is read again in full");
+  for (size_t i = 0; i <= last; ++i) {
+    if (r.disk[i]->quick) ReadInFull(d, *r.disk[i], false);
+  }
+  Return(reader, resume_at);
+  reader.SoundEnded = ended;
+  d.Run.SamplePosition = position;
+}
+
 // Tries the bridge of every segment with a gap: the disk is proved when one
 // is; a gap that several fillings fit is said in the log and left.
 void BridgeGaps(Decoder& d, RecoveryState& r, size_t last, Proof& proof, int64_t* work_left) {
@@ -119,10 +145,7 @@ void BridgeGaps(Decoder& d, RecoveryState& r, size_t last, Proof& proof, int64_t
     }
     if (bridges.empty()) continue;
     const SegmentRead as_read = s.read;
-    ProofBudget one;
-    one.candidates = 1;
-    one.expansions = 1;
-    one.combinations = 1;
+    const ProofBudget one = AsReadOnly();
     Proof found;
     size_t proved = 0;
     size_t which = 0;
@@ -170,6 +193,16 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
   ProofBudget budget;
   budget.work_left = work.left();
   const StopAsked stop = [&d] { return AskedToStop(d); };
+  // A quick reading stands only where the CRC proves it as read; otherwise
+  // the search and the other settings start from the full reading.
+  bool quick = false;
+  for (size_t i = 0; i <= last; ++i) quick = quick || r.disk[i]->quick.has_value();
+  if (quick) {
+    Proof as_read = FindProof(Reads(r, last), AsReadOnly());
+    if (as_read.proved) return as_read;
+    ReadQuickInFull(d, r, last);
+    if (d.Run.StopRequested) return as_read;
+  }
   Proof proof = FindProof(Reads(r, last), budget, stop);
   if (proof.proved || d.Run.StopRequested) return proof;
   const bool held = r.EveryCheckByteHeld(last);

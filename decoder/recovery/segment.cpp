@@ -113,6 +113,12 @@ void GoBack(Decoder& d, RecoveryState& r, ReadingPlace&& p) {
   r.data_sync_frame = p.data_sync_frame;
 }
 
+// The bytes of the reading and whether its check byte held.
+void Checked(DiskSegment& s) {
+  s.bytes = s.read.complete ? BytesOf(s.read) : std::vector<uint8_t>{};
+  s.check_held = s.read.complete && s.read.gaps.empty() && Syndrome(s.bytes) == 0;
+}
+
 // The segment's data field from the type-0 mark just found.
 DiskSegment ReadSegment(Decoder& d, RecoveryState& r, int32_t size) {
   DiskSegment s;
@@ -121,10 +127,26 @@ DiskSegment ReadSegment(Decoder& d, RecoveryState& r, int32_t size) {
   s.level = r.source.level();
   s.short_frames = r.source.cycles(s.polarity).short_frames();
   s.ratio = r.source.cycles(s.polarity).ratio();
-  s.read = ReadDataField(d, r.source, s.polarity, size, true);
+  // The quick way first: a clean wave's check byte holds on a thinned
+  // reading too. Where it does not, the field is read in full, as though the
+  // quick reading had not been.
+  if (r.source.Thins()) {
+    FieldStart start{Mark(d.Reader), d.Run.SamplePosition, d.Reader.SoundEnded, r.source};
+    r.source.Thin(true);
+    s.read = ReadDataField(d, r.source, s.polarity, size, true);
+    r.source.Thin(false);
+    s.quick = std::move(start);
+    Checked(s);
+    if (!s.check_held && !d.Run.StopRequested) {
+      LogLine(d, "Recovery: " + Segment(d.Run.SegmentCounter) +
+                     " failed its check byte on a quick reading; it is read again in full");
+      r.source = ReadInFull(d, s, true);
+    }
+  } else {
+    s.read = ReadDataField(d, r.source, s.polarity, size, true);
+    Checked(s);
+  }
   ReportLine(d, "");
-  if (s.read.complete) s.bytes = BytesOf(s.read);
-  s.check_held = s.read.complete && s.read.gaps.empty() && Syndrome(s.bytes) == 0;
   return s;
 }
 
@@ -170,6 +192,17 @@ bool ReadAtNextHeader(Decoder& d, RecoveryState& r, Tape& tape, DiskSegment& s) 
 }
 
 }  // namespace
+
+BitSource ReadInFull(Decoder& d, DiskSegment& s, bool progress) {
+  FieldStart start = std::move(*s.quick);
+  s.quick.reset();
+  Return(d.Reader, start.at);
+  d.Reader.SoundEnded = start.ended;
+  d.Run.SamplePosition = start.position;
+  s.read = ReadDataField(d, start.source, s.polarity, s.read.size, progress);
+  Checked(s);
+  return std::move(start.source);
+}
 
 void TakeProof(Decoder& d, RecoveryState& r, Proof& proof, size_t last) {
   d.Run.SegmentRepairs = {};  // the proof's repairs stand for those taken for now

@@ -14,6 +14,15 @@
 
 namespace decoder::recovery {
 
+// Where a segment's data field began, with the source as it stood there: a
+// field read the quick way is read again in full from here.
+struct FieldStart {
+  ReaderMark at;
+  int64_t position = 0;
+  bool ended = false;
+  BitSource source;
+};
+
 // A segment of the current disk as recovery has it.
 struct DiskSegment {
   SegmentRead read;
@@ -27,6 +36,9 @@ struct DiskSegment {
   double level = 0;
   double short_frames = 0;
   double ratio = 0;
+  // Set while the reading is the quick one (its check byte held): the disk's
+  // CRC is to prove it, or the field is read again in full.
+  std::optional<FieldStart> quick;
 };
 
 struct RecoveryState {
@@ -93,6 +105,10 @@ bool FindMark(Decoder& d, RecoveryState& r, SyncType type);
 // returned. With every check byte held, a header that comes is out of
 // sequence, as without -A.
 bool GiveUpWaitingDisk(Decoder& d, const RecoveryState& r);
+
+// A field read the quick way, read again in full from where it began; the
+// reader is left where that reading ends, with the source that read it.
+BitSource ReadInFull(Decoder& d, DiskSegment& s, bool progress);
 
 struct Proof;
 // Segments 0 to last of the disk as the proof has them, its repairs told and

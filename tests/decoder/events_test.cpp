@@ -127,7 +127,7 @@ TEST_F(EventsTest, RecoverySaysWhatItRepaired) {
   r.signal.shape = tapesynth::WaveShape::kSquare;
   r.signal.invert = true;
   r.signal.noise = 0.27;
-  r.signal.seed = 1;
+  r.signal.seed = 3;
   Record("tape.wav", {DataDisk("HARD TAPE")}, r);
   const auto events = Run({"-I", "-A", "tape.wav"}, 0);
   bool repaired = false;

@@ -337,4 +337,44 @@ TEST_F(RecoveryTest, ADiskNoRepairProvesIsReportedAsWithoutRecovery) {
   }
 }
 
+// Every data field is read the quick way first; where that reading fails, or
+// the disk's CRC does not prove it, it is read again in full.
+TEST_F(RecoveryTest, AQuickReadingStandsOnlyWhereTheDisksCrcProvesIt) {
+  struct Case {
+    const char* what;
+    Recording recording;
+    const char* log;  // a line the log has; none: nothing is read again
+    bool decodes;
+  };
+  Recording hiss;
+  hiss.signal.noise = 0.15;
+  Recording flipped;  // a wrong bit whose check byte holds: only the CRC tells
+  flipped.damage.flips = {{.disk = 1, .segment = 2, .byte = 300, .bit = 3, .valid_check = true}};
+  const Case cases[] = {
+      {"clean", Recording{}, nullptr, true},
+      {"hiss", hiss,
+       "Recovery: segment 1 failed its check byte on a quick reading; it is read again in full",
+       true},
+      {"a wrong bit under a valid check byte", flipped,
+       "Recovery: the disk's CRC does not prove its quick reading; it is read again in full",
+       false},
+  };
+  for (const Case& c : cases) {
+    Record("tape.wav", {disk_}, c.recording);
+    const auto result = Decode({"-I", "-A", "-L:run.log", "tape.wav"});
+    const std::string log = testing_support::ReadText("run.log");
+    if (c.log) {
+      EXPECT_NE(log.find(std::string("\r\n") + c.log + "\r\n"), std::string::npos) << c.what << "\n"
+                                                                                   << log;
+    } else {
+      EXPECT_EQ(log.find(" again"), std::string::npos) << c.what << "\n" << log;
+    }
+    EXPECT_EQ(result.status, c.decodes ? 0 : 1) << c.what;
+    if (c.decodes) {
+      EXPECT_EQ(ReadBytes("HARD_TAP.D64"), disk_) << c.what;
+    }
+    RemoveImages();
+  }
+}
+
 }  // namespace
