@@ -95,29 +95,30 @@ class WalkOn {
   }
 
  private:
+  // Counts of a field's bytes and of image bytes: 32 bits hold them.
   struct Tail {
-    size_t stop = 0;         // where the packets end
-    size_t added = 0;        // the image bytes they add
-    size_t before_last = 0;  // those added before the last packet
-    bool known = false;
+    uint32_t stop = 0;         // where the packets end; 0 not walked yet
+    uint32_t added = 0;        // the image bytes they add
+    uint32_t before_last = 0;  // those added before the last packet
   };
 
   const Tail& TailAt(size_t q) {
     if (tails_.empty()) tails_.resize(end_);
     std::vector<size_t> path;  // control bytes not walked before
     size_t p = q;
-    while (p < end_ && !tails_[p].known) {
+    while (p < end_ && tails_[p].stop == 0) {
       --steps_;
       path.push_back(p);
       size_t added = 0;
       p = NextPacket(bytes_[p], p, end_, added);
     }
-    const Tail stopped{p, 0, 0, true};
+    const Tail stopped{static_cast<uint32_t>(p), 0, 0};
     for (auto at = path.rbegin(); at != path.rend(); ++at) {
       size_t added = 0;
       const size_t next = NextPacket(bytes_[*at], *at, end_, added);
       const Tail& on = next < end_ ? tails_[next] : stopped;
-      tails_[*at] = {on.stop, on.added + added, next < end_ ? on.before_last + added : 0, true};
+      const auto a = static_cast<uint32_t>(added);
+      tails_[*at] = {on.stop, on.added + a, next < end_ ? on.before_last + a : 0};
     }
     return tails_[q];
   }
