@@ -35,6 +35,10 @@ constexpr double kGapTolerance = 1.5;
 // are not counted against the one taken; nearer ones are, the length being
 // measured from the speed about the gap and from its two edges.
 constexpr double kLengthDoubt = 4;
+// The bits before and after a gap that the reading doubts, the cycles there
+// lengthened or shortened by the wave fading out or back in.
+constexpr size_t kDoubtBefore = 2;
+constexpr size_t kDoubtAfter = 1;
 
 // The reading with its one gap holding n bits of 0, cut or padded to the
 // field's length; false when bits of the field would be missing.
@@ -333,80 +337,88 @@ std::vector<GapBridge> GapBridges(const std::vector<const SegmentRead*>& reads, 
   if (offset + after_length >= kImageSize) return bridges;
   const size_t until = kImageSize - after_length;
 
-  for (size_t n = gap.fewest; n <= gap.most; ++n) {
-    SegmentRead zero;
-    if (!ZeroFilled(read, n, zero)) continue;
-    const std::vector<uint8_t> zero_bytes = BytesOf(zero);
-    if (gap.bit + n > 8 * packets_end) continue;
-    if (work_left && *work_left <= 0) return cut_short();
-    const int64_t allowed = work_left ? *work_left : std::numeric_limits<int64_t>::max();
-    int64_t steps = allowed;
-    const std::vector<Layout> layouts =
-        Layouts(zero_bytes, gap.bit, n, offset, packets_end, until, steps);
-    if (work_left) *work_left -= allowed - std::max<int64_t>(steps, 0);
-    if (steps < 0 || layouts.size() > kMaxLayouts) return cut_short();
-    for (const Layout& layout : layouts) {
-      bytes[at] = layout.bytes;
-      // Every gap bit outside the control bytes is an unknown; each lands
-      // on one image byte, or on every byte of a run.
-      std::vector<size_t> unknown;   // the gap bits that are
-      std::vector<uint32_t> effect;  // what each turns in the image's register
-      size_t packet = 0;
-      for (size_t i = 0; i < n; ++i) {
-        const size_t b = gap.bit + i;
-        const size_t k = b / 8;
-        while (packet + 1 < layout.controls.size() && layout.controls[packet + 1] <= k) ++packet;
-        const size_t control_at = layout.controls[packet];
-        if (control_at == k) continue;  // fixed by the layout
-        const uint8_t control = layout.bytes[control_at];
-        const bool run = (control & 0x80) != 0;
-        const size_t image_at = layout.counts[packet] + (run ? 0 : k - control_at - 1);
-        const size_t span = run ? (control & 0x7F) : 1;
-        if (span == 0) continue;  // a run of none: the bit changes nothing
-        if (image_at + span > kImageSize) return cut_short();
-        const std::vector<uint8_t> one(span, static_cast<uint8_t>(0x80 >> (b % 8)));
-        unknown.push_back(i);
-        effect.push_back(CrcJoin(CrcRegister(0, one), 0, CrcShift(kImageSize - image_at - span)));
-      }
-      if (unknown.size() > kMaxUnknowns) continue;
+  // The bits of the gap, and in the second pass those at its edges, where
+  // the wave faded out or back in, are unknowns: for bits read wrong beside
+  // the gap when no filling of the gap alone answers.
+  for (size_t doubt = 0; doubt < 2 && found == 0; ++doubt) {
+    const size_t before = doubt ? std::min(kDoubtBefore, gap.bit) : 0;
+    const size_t after = doubt ? kDoubtAfter : 0;
+    const size_t lo = gap.bit - before;
+    for (size_t n = gap.fewest; n <= gap.most; ++n) {
+      const size_t m = before + n + after;  // the unknown bits, from lo on
+      SegmentRead zero;
+      if (!ZeroFilled(read, n, zero)) continue;
+      if (lo + m > 8 * packets_end) continue;
+      std::fill_n(zero.values.begin() + static_cast<std::ptrdiff_t>(lo), m, 0);
+      const std::vector<uint8_t> zero_bytes = BytesOf(zero);
       if (work_left && *work_left <= 0) return cut_short();
-      const DiskExpansion e = ExpandDisk(fields(segments));
-      if (work_left) *work_left -= static_cast<int64_t>(e.image.size());
-      if (e.completed_by != segments || e.image.size() != kImageSize) continue;
-      const uint32_t sent = CrcAfterPackets(fields(segments).back(), e.end);
-      const uint32_t wrong = CrcRegister(0, e.image) ^ ReverseBytes(sent);
-      const uint8_t syndrome = Syndrome(bytes[at]);
-      // Row j of the check byte: the unknowns in bit j of their bytes; row
-      // 8 + j of the CRC: the unknowns that turn bit j of the register.
-      std::vector<uint64_t> rows(8 + 32, 0);
-      std::vector<uint8_t> rhs(8 + 32, 0);
-      for (size_t j = 0; j < 8; ++j) rhs[j] = (syndrome >> j) & 1;
-      for (size_t j = 0; j < 32; ++j) rhs[8 + j] = (wrong >> j) & 1;
-      for (size_t u = 0; u < unknown.size(); ++u) {
-        rows[7 - (gap.bit + unknown[u]) % 8] |= uint64_t{1} << u;
-        for (size_t j = 0; j < 32; ++j)
-          if ((effect[u] >> j) & 1) rows[8 + j] |= uint64_t{1} << u;
-      }
-      bool too_many = false;
-      const std::vector<uint64_t> answers =
-          SolveGf2(rows, rhs, unknown.size(), kMaxFree, &too_many);
-      if (too_many) {
-        found = size_t{1} << kMaxFree;
-        return one_answer();
-      }
-      for (const uint64_t x : answers) {
-        GapBridge bridge{zero, n};
-        for (size_t i = 0; i < n; ++i) {
-          const size_t b = gap.bit + i;
-          bridge.read.values[b] = (layout.bytes[b / 8] >> (7 - b % 8)) & 1;
+      const int64_t allowed = work_left ? *work_left : std::numeric_limits<int64_t>::max();
+      int64_t steps = allowed;
+      const std::vector<Layout> layouts =
+          Layouts(zero_bytes, lo, m, offset, packets_end, until, steps);
+      if (work_left) *work_left -= allowed - std::max<int64_t>(steps, 0);
+      if (steps < 0 || layouts.size() > kMaxLayouts) return cut_short();
+      for (const Layout& layout : layouts) {
+        bytes[at] = layout.bytes;
+        // Every gap bit outside the control bytes is an unknown; each lands
+        // on one image byte, or on every byte of a run.
+        std::vector<size_t> unknown;   // the gap bits that are
+        std::vector<uint32_t> effect;  // what each turns in the image's register
+        size_t packet = 0;
+        for (size_t i = 0; i < m; ++i) {
+          const size_t b = lo + i;
+          const size_t k = b / 8;
+          while (packet + 1 < layout.controls.size() && layout.controls[packet + 1] <= k) ++packet;
+          const size_t control_at = layout.controls[packet];
+          if (control_at == k) continue;  // fixed by the layout
+          const uint8_t control = layout.bytes[control_at];
+          const bool run = (control & 0x80) != 0;
+          const size_t image_at = layout.counts[packet] + (run ? 0 : k - control_at - 1);
+          const size_t span = run ? (control & 0x7F) : 1;
+          if (span == 0) continue;  // a run of none: the bit changes nothing
+          if (image_at + span > kImageSize) return cut_short();
+          const std::vector<uint8_t> one(span, static_cast<uint8_t>(0x80 >> (b % 8)));
+          unknown.push_back(i);
+          effect.push_back(CrcJoin(CrcRegister(0, one), 0, CrcShift(kImageSize - image_at - span)));
         }
-        for (size_t u = 0; u < unknown.size(); ++u)
-          bridge.read.values[gap.bit + unknown[u]] = (x >> u) & 1;
-        size_t ones = 0;
-        for (size_t i = 0; i < n; ++i) ones += bridge.read.values[gap.bit + i];
-        if (!FitsLength(gap, n, ones, kLengthDoubt)) continue;
-        if (++found > 1) return one_answer();
-        if (FitsLength(gap, n, ones)) bridges.push_back(std::move(bridge));
+        if (unknown.size() > kMaxUnknowns) continue;
+        if (work_left && *work_left <= 0) return cut_short();
+        const DiskExpansion e = ExpandDisk(fields(segments));
+        if (work_left) *work_left -= static_cast<int64_t>(e.image.size());
+        if (e.completed_by != segments || e.image.size() != kImageSize) continue;
+        const uint32_t sent = CrcAfterPackets(fields(segments).back(), e.end);
+        const uint32_t wrong = CrcRegister(0, e.image) ^ ReverseBytes(sent);
+        const uint8_t syndrome = Syndrome(bytes[at]);
+        // Row j of the check byte: the unknowns in bit j of their bytes; row
+        // 8 + j of the CRC: the unknowns that turn bit j of the register.
+        std::vector<uint64_t> rows(8 + 32, 0);
+        std::vector<uint8_t> rhs(8 + 32, 0);
+        for (size_t j = 0; j < 8; ++j) rhs[j] = (syndrome >> j) & 1;
+        for (size_t j = 0; j < 32; ++j) rhs[8 + j] = (wrong >> j) & 1;
+        for (size_t u = 0; u < unknown.size(); ++u) {
+          rows[7 - (lo + unknown[u]) % 8] |= uint64_t{1} << u;
+          for (size_t j = 0; j < 32; ++j)
+            if ((effect[u] >> j) & 1) rows[8 + j] |= uint64_t{1} << u;
+        }
+        bool too_many = false;
+        const std::vector<uint64_t> answers =
+            SolveGf2(rows, rhs, unknown.size(), kMaxFree, &too_many);
+        if (too_many) {
+          found = size_t{1} << kMaxFree;
+          return one_answer();
+        }
+        for (const uint64_t x : answers) {
+          GapBridge bridge{zero, n};
+          for (size_t b = lo; b < lo + m; ++b)
+            bridge.read.values[b] = (layout.bytes[b / 8] >> (7 - b % 8)) & 1;
+          for (size_t u = 0; u < unknown.size(); ++u)
+            bridge.read.values[lo + unknown[u]] = (x >> u) & 1;
+          size_t ones = 0;
+          for (size_t i = 0; i < n; ++i) ones += bridge.read.values[gap.bit + i];
+          if (!FitsLength(gap, n, ones, kLengthDoubt)) continue;
+          if (++found > 1) return one_answer();
+          if (FitsLength(gap, n, ones)) bridges.push_back(std::move(bridge));
+        }
       }
     }
   }

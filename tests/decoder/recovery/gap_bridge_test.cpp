@@ -125,18 +125,21 @@ std::vector<const SegmentRead*> Pointers(const std::vector<SegmentRead>& reads) 
 TEST(GapBridgeTest, AGapIsSolvedFromTheCheckByteAndTheCrc) {
   // Bits of literal bytes, or from a run's control byte on: 44 bits (a
   // dropout of 20 ms) over three runs one after another, their control
-  // bytes taking 2^21 values between them.
+  // bytes taking 2^21 values between them. And a gap whose last bit before
+  // it was read wrong, as where the wave faded out.
   struct Case {
     size_t n;
     size_t runs;
-  } cases[] = {{12, 0}, {28, 0}, {38, 0}, {14, 1}, {44, 3}};
-  for (const auto [n, runs] : cases) {
+    bool edge_wrong = false;
+  } cases[] = {{12, 0}, {28, 0}, {38, 0}, {14, 1}, {44, 3}, {12, 0, true}};
+  for (const auto [n, runs, edge_wrong] : cases) {
     std::vector<SegmentRead> reads = Reads();
     const size_t segment = 1;
     SegmentRead& read = reads[segment];
     const size_t at = runs > 0 ? InRuns(read, runs) : InLiterals(read, false);
     ASSERT_GT(at, 8u);
     const std::vector<uint8_t> truth = LoseBits(read, at, n);
+    if (edge_wrong) read.values[at - 1] ^= 1;
 
     std::vector<const SegmentRead*> pointers = Pointers(reads);
     int64_t work = 1'000'000'000;
