@@ -39,6 +39,12 @@ constexpr double kLengthDoubt = 4;
 // lengthened or shortened by the wave fading out or back in.
 constexpr size_t kDoubtBefore = 2;
 constexpr size_t kDoubtAfter = 1;
+// With those bits unknown too, the reading is known to be wrong somewhere:
+// where it is wrong elsewhere, an answer of the equations comes by chance
+// at about 2^(unknowns - 40). Their answer is taken only with 8 equations
+// to spare, and then as near the gap's length as the length is sure: the
+// cycles at the edges, misread, moved the gap's own edges too.
+constexpr size_t kMaxDoubtUnknowns = 32;
 
 // The reading with its one gap holding n bits of 0, cut or padded to the
 // field's length; false when bits of the field would be missing.
@@ -381,7 +387,7 @@ std::vector<GapBridge> GapBridges(const std::vector<const SegmentRead*>& reads, 
           unknown.push_back(i);
           effect.push_back(CrcJoin(CrcRegister(0, one), 0, CrcShift(kImageSize - image_at - span)));
         }
-        if (unknown.size() > kMaxUnknowns) continue;
+        if (unknown.size() > (doubt ? kMaxDoubtUnknowns : kMaxUnknowns)) continue;
         if (work_left && *work_left <= 0) return cut_short();
         const DiskExpansion e = ExpandDisk(fields(segments));
         if (work_left) *work_left -= static_cast<int64_t>(e.image.size());
@@ -417,7 +423,8 @@ std::vector<GapBridge> GapBridges(const std::vector<const SegmentRead*>& reads, 
           for (size_t i = 0; i < n; ++i) ones += bridge.read.values[gap.bit + i];
           if (!FitsLength(gap, n, ones, kLengthDoubt)) continue;
           if (++found > 1) return one_answer();
-          if (FitsLength(gap, n, ones)) bridges.push_back(std::move(bridge));
+          if (FitsLength(gap, n, ones, doubt ? kLengthDoubt : kGapTolerance))
+            bridges.push_back(std::move(bridge));
         }
       }
     }
