@@ -1,10 +1,12 @@
 // Bridging a gap by solving for its bits over GF(2).
 #include "decoder/recovery/gap_bridge.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <span>
 
 #include "decoder/recovery/crc32.h"
@@ -25,7 +27,7 @@ constexpr size_t kMaxUnknowns = 64;
 constexpr size_t kMaxGapBits = 4 * kMaxUnknowns;
 // Free unknowns enumerated at most; each solution must also fit the gap's length.
 constexpr size_t kMaxFree = 12;
-// Walks through the packets tried at most, over the values of control bytes in the gap.
+// Layouts of the packets over the control bytes in the gap tried at most.
 constexpr size_t kMaxLayouts = size_t{1} << 16;
 // A gap's bits must make up its length to within this many long-less-shorts.
 constexpr double kGapTolerance = 1.5;
@@ -33,6 +35,16 @@ constexpr double kGapTolerance = 1.5;
 // are not counted against the one taken; nearer ones are, the length being
 // measured from the speed about the gap and from its two edges.
 constexpr double kLengthDoubt = 4;
+// The bits before and after a gap that the reading doubts, the cycles there
+// lengthened or shortened by the wave fading out or back in.
+constexpr size_t kDoubtBefore = 2;
+constexpr size_t kDoubtAfter = 1;
+// With those bits unknown too, the reading is known to be wrong somewhere:
+// where it is wrong elsewhere, an answer of the equations comes by chance
+// at about 2^(unknowns - 40). Their answer is taken only with 8 equations
+// to spare, and then as near the gap's length as the length is sure: the
+// cycles at the edges, misread, moved the gap's own edges too.
+constexpr size_t kMaxDoubtUnknowns = 32;
 
 // The reading with its one gap holding n bits of 0, cut or padded to the
 // field's length; false when bits of the field would be missing.
@@ -73,57 +85,159 @@ struct Layout {
   std::vector<size_t> counts;
 };
 
+// The packets from each control byte after the gap on, walked once and
+// shared by every layout that comes to it.
+class WalkOn {
+ public:
+  WalkOn(const std::vector<uint8_t>& bytes, size_t end, size_t until, int64_t& steps)
+      : bytes_(bytes), end_(end), until_(until), steps_(steps) {}
+
+  // How many image bytes must come before control byte q for its packets
+  // to end the field exactly at until image bytes, the image not full
+  // before the field ends; none when no count does.
+  std::optional<size_t> Needed(size_t q) {
+    if (q >= end_) return q == end_ ? std::optional<size_t>(until_) : std::nullopt;
+    const Tail& t = TailAt(q);
+    if (t.stop != end_ || t.added > until_) return std::nullopt;
+    const size_t count = until_ - t.added;
+    if (count + t.before_last >= kImageSize) return std::nullopt;
+    return count;
+  }
+
+ private:
+  // Counts of a field's bytes and of image bytes: 32 bits hold them.
+  struct Tail {
+    uint32_t stop = 0;         // where the packets end; 0 not walked yet
+    uint32_t added = 0;        // the image bytes they add
+    uint32_t before_last = 0;  // those added before the last packet
+  };
+
+  const Tail& TailAt(size_t q) {
+    if (tails_.empty()) tails_.resize(end_);
+    std::vector<size_t> path;  // control bytes not walked before
+    size_t p = q;
+    while (p < end_ && tails_[p].stop == 0) {
+      --steps_;
+      path.push_back(p);
+      size_t added = 0;
+      p = NextPacket(bytes_[p], p, end_, added);
+    }
+    const Tail stopped{static_cast<uint32_t>(p), 0, 0};
+    for (auto at = path.rbegin(); at != path.rend(); ++at) {
+      size_t added = 0;
+      const size_t next = NextPacket(bytes_[*at], *at, end_, added);
+      const Tail& on = next < end_ ? tails_[next] : stopped;
+      const auto a = static_cast<uint32_t>(added);
+      tails_[*at] = {on.stop, on.added + a, next < end_ ? on.before_last + a : 0};
+    }
+    return tails_[q];
+  }
+
+  const std::vector<uint8_t>& bytes_;
+  size_t end_;
+  size_t until_;
+  int64_t& steps_;
+  std::vector<Tail> tails_;
+};
+
 // Every layout whose packets fill the field exactly and expand to until
 // image bytes: a control byte the gap covers takes each value its known bits
-// allow; at most kMaxLayouts walks, and no more packets walked than steps
-// allows (counted down).
+// allow. The counts of image bytes before each such byte from which the
+// field can still end right are found first, from the last byte back, so
+// that only the layouts that do end right are walked. Cut short (steps
+// below 0) when more packets are walked than steps allows (counted down);
+// more than kMaxLayouts layouts, and no more are looked for.
 std::vector<Layout> Layouts(const std::vector<uint8_t>& bytes, size_t gap_bit, size_t n,
                             size_t offset, size_t end, size_t until, int64_t& steps) {
   std::vector<Layout> layouts;
-  size_t walks = 0;
-  // Walks on from control byte p with count bytes expanded before it.
-  std::function<void(Layout&, size_t, size_t)> walk = [&](Layout& l, size_t p, size_t count) {
-    const size_t kept = l.controls.size();
-    while (p < end && count < kImageSize) {
-      if (--steps < 0) return;
-      if (8 * p + 8 > gap_bit && 8 * p < gap_bit + n) {
-        // A control byte the gap covers: each value of its bits in the gap.
-        uint8_t free = 0;
-        for (size_t j = 0; j < 8; ++j) {
-          const size_t b = 8 * p + j;
-          if (b >= gap_bit && b < gap_bit + n) free |= static_cast<uint8_t>(0x80 >> j);
-        }
-        const uint8_t known = l.bytes[p] & static_cast<uint8_t>(~free);
-        // Subsets of the free bits, counted through.
-        uint8_t v = 0;
-        do {
-          if (++walks > kMaxLayouts || steps < 0) break;
-          l.bytes[p] = known | v;
-          const size_t before = l.controls.size();
-          l.controls.push_back(p);
-          l.counts.push_back(count);
-          size_t next_count = count;
-          const size_t next = NextPacket(l.bytes[p], p, end, next_count);
-          if (next <= end) walk(l, next, next_count);
-          l.controls.resize(before);
-          l.counts.resize(before);
-          v = static_cast<uint8_t>((v - free) & free);
-        } while (v != 0);
-        l.bytes[p] = known;
-        l.controls.resize(kept);
-        l.counts.resize(kept);
-        return;
-      }
-      l.controls.push_back(p);
-      l.counts.push_back(count);
-      p = NextPacket(l.bytes[p], p, end, count);
-    }
-    if (p == end && count == until) layouts.push_back(l);
-    l.controls.resize(kept);
-    l.counts.resize(kept);
+  const size_t first = gap_bit / 8;
+  const size_t past = (gap_bit + n + 7) / 8;  // the first byte after the gap
+  auto covered = [&](size_t p) { return p >= first && p < past && p < end; };
+  WalkOn on(bytes, end, until, steps);
+  auto ends_right = [&](size_t p, size_t count) {
+    const std::optional<size_t> needed = on.Needed(p);
+    return needed && *needed == count;
   };
-  Layout start{bytes, {}, {}};
-  walk(start, 0, offset);
+
+  // Up to the first control byte the gap covers, the packets are known.
+  Layout l{bytes, {}, {}};
+  size_t p = 0;
+  size_t count = offset;
+  while (p < end && count < kImageSize && !covered(p)) {
+    if (p >= past) {
+      if (ends_right(p, count)) layouts.push_back(std::move(l));
+      return layouts;
+    }
+    if (--steps < 0) return layouts;
+    l.controls.push_back(p);
+    l.counts.push_back(count);
+    p = NextPacket(bytes[p], p, end, count);
+  }
+  if (!covered(p) || count >= kImageSize) {
+    if (p == end && count == until) layouts.push_back(std::move(l));
+    return layouts;
+  }
+
+  // Each value a covered control byte can take.
+  auto each_value = [&](size_t at, auto&& take) {
+    uint8_t free = 0;
+    for (size_t j = 0; j < 8; ++j) {
+      const size_t b = 8 * at + j;
+      if (b >= gap_bit && b < gap_bit + n) free |= static_cast<uint8_t>(0x80 >> j);
+    }
+    const uint8_t known = bytes[at] & static_cast<uint8_t>(~free);
+    uint8_t v = 0;  // subsets of the free bits, counted through
+    do {
+      take(static_cast<uint8_t>(known | v));
+      v = static_cast<uint8_t>((v - free) & free);
+    } while (v != 0);
+  };
+  // can[at - first]: the counts before covered byte at, sorted, from which
+  // the field ends right.
+  std::vector<std::vector<size_t>> can(past - first);
+  for (size_t at = std::min(past, end); at-- > p;) {
+    std::vector<size_t>& counts = can[at - first];
+    each_value(at, [&](uint8_t control) {
+      size_t added = 0;
+      const size_t next = NextPacket(control, at, end, added);
+      auto take = [&](size_t c) {
+        if (c >= added && c - added < kImageSize) counts.push_back(c - added);
+      };
+      if (covered(next)) {
+        for (const size_t c : can[next - first]) take(c);
+      } else if (const std::optional<size_t> needed = on.Needed(next)) {
+        take(*needed);
+      }
+    });
+    std::sort(counts.begin(), counts.end());
+    counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+  }
+  auto can_end = [&](size_t at, size_t c) {
+    return std::binary_search(can[at - first].begin(), can[at - first].end(), c);
+  };
+  if (!can_end(p, count)) return layouts;
+
+  // The layouts themselves, walked only where they end right.
+  std::function<void(size_t, size_t)> walk = [&](size_t at, size_t c) {
+    const uint8_t was = l.bytes[at];
+    l.controls.push_back(at);
+    l.counts.push_back(c);
+    each_value(at, [&](uint8_t control) {
+      if (layouts.size() > kMaxLayouts) return;
+      size_t next_count = c;
+      const size_t next = NextPacket(control, at, end, next_count);
+      l.bytes[at] = control;
+      if (covered(next)) {
+        if (can_end(next, next_count)) walk(next, next_count);
+      } else if (ends_right(next, next_count)) {
+        layouts.push_back(l);
+      }
+    });
+    l.bytes[at] = was;
+    l.controls.pop_back();
+    l.counts.pop_back();
+  };
+  walk(p, count);
   return layouts;
 }
 
@@ -229,80 +343,89 @@ std::vector<GapBridge> GapBridges(const std::vector<const SegmentRead*>& reads, 
   if (offset + after_length >= kImageSize) return bridges;
   const size_t until = kImageSize - after_length;
 
-  for (size_t n = gap.fewest; n <= gap.most; ++n) {
-    SegmentRead zero;
-    if (!ZeroFilled(read, n, zero)) continue;
-    const std::vector<uint8_t> zero_bytes = BytesOf(zero);
-    if (gap.bit + n > 8 * packets_end) continue;
-    if (work_left && *work_left <= 0) return cut_short();
-    const int64_t allowed = work_left ? *work_left : std::numeric_limits<int64_t>::max();
-    int64_t steps = allowed;
-    const std::vector<Layout> layouts =
-        Layouts(zero_bytes, gap.bit, n, offset, packets_end, until, steps);
-    if (work_left) *work_left -= allowed - std::max<int64_t>(steps, 0);
-    if (steps < 0) return cut_short();
-    for (const Layout& layout : layouts) {
-      bytes[at] = layout.bytes;
-      // Every gap bit outside the control bytes is an unknown; each lands
-      // on one image byte, or on every byte of a run.
-      std::vector<size_t> unknown;   // the gap bits that are
-      std::vector<uint32_t> effect;  // what each turns in the image's register
-      size_t packet = 0;
-      for (size_t i = 0; i < n; ++i) {
-        const size_t b = gap.bit + i;
-        const size_t k = b / 8;
-        while (packet + 1 < layout.controls.size() && layout.controls[packet + 1] <= k) ++packet;
-        const size_t control_at = layout.controls[packet];
-        if (control_at == k) continue;  // fixed by the layout
-        const uint8_t control = layout.bytes[control_at];
-        const bool run = (control & 0x80) != 0;
-        const size_t image_at = layout.counts[packet] + (run ? 0 : k - control_at - 1);
-        const size_t span = run ? (control & 0x7F) : 1;
-        if (span == 0) continue;  // a run of none: the bit changes nothing
-        if (image_at + span > kImageSize) return cut_short();
-        const std::vector<uint8_t> one(span, static_cast<uint8_t>(0x80 >> (b % 8)));
-        unknown.push_back(i);
-        effect.push_back(CrcJoin(CrcRegister(0, one), 0, CrcShift(kImageSize - image_at - span)));
-      }
-      if (unknown.size() > kMaxUnknowns) continue;
+  // The bits of the gap, and in the second pass those at its edges, where
+  // the wave faded out or back in, are unknowns: for bits read wrong beside
+  // the gap when no filling of the gap alone answers.
+  for (size_t doubt = 0; doubt < 2 && found == 0; ++doubt) {
+    const size_t before = doubt ? std::min(kDoubtBefore, gap.bit) : 0;
+    const size_t after = doubt ? kDoubtAfter : 0;
+    const size_t lo = gap.bit - before;
+    for (size_t n = gap.fewest; n <= gap.most; ++n) {
+      const size_t m = before + n + after;  // the unknown bits, from lo on
+      SegmentRead zero;
+      if (!ZeroFilled(read, n, zero)) continue;
+      if (lo + m > 8 * packets_end) continue;
+      std::fill_n(zero.values.begin() + static_cast<std::ptrdiff_t>(lo), m, 0);
+      const std::vector<uint8_t> zero_bytes = BytesOf(zero);
       if (work_left && *work_left <= 0) return cut_short();
-      const DiskExpansion e = ExpandDisk(fields(segments));
-      if (work_left) *work_left -= static_cast<int64_t>(e.image.size());
-      if (e.completed_by != segments || e.image.size() != kImageSize) continue;
-      const uint32_t sent = CrcAfterPackets(fields(segments).back(), e.end);
-      const uint32_t wrong = CrcRegister(0, e.image) ^ ReverseBytes(sent);
-      const uint8_t syndrome = Syndrome(bytes[at]);
-      // Row j of the check byte: the unknowns in bit j of their bytes; row
-      // 8 + j of the CRC: the unknowns that turn bit j of the register.
-      std::vector<uint64_t> rows(8 + 32, 0);
-      std::vector<uint8_t> rhs(8 + 32, 0);
-      for (size_t j = 0; j < 8; ++j) rhs[j] = (syndrome >> j) & 1;
-      for (size_t j = 0; j < 32; ++j) rhs[8 + j] = (wrong >> j) & 1;
-      for (size_t u = 0; u < unknown.size(); ++u) {
-        rows[7 - (gap.bit + unknown[u]) % 8] |= uint64_t{1} << u;
-        for (size_t j = 0; j < 32; ++j)
-          if ((effect[u] >> j) & 1) rows[8 + j] |= uint64_t{1} << u;
-      }
-      bool too_many = false;
-      const std::vector<uint64_t> answers =
-          SolveGf2(rows, rhs, unknown.size(), kMaxFree, &too_many);
-      if (too_many) {
-        found = size_t{1} << kMaxFree;
-        return one_answer();
-      }
-      for (const uint64_t x : answers) {
-        GapBridge bridge{zero, n};
-        for (size_t i = 0; i < n; ++i) {
-          const size_t b = gap.bit + i;
-          bridge.read.values[b] = (layout.bytes[b / 8] >> (7 - b % 8)) & 1;
+      const int64_t allowed = work_left ? *work_left : std::numeric_limits<int64_t>::max();
+      int64_t steps = allowed;
+      const std::vector<Layout> layouts =
+          Layouts(zero_bytes, lo, m, offset, packets_end, until, steps);
+      if (work_left) *work_left -= allowed - std::max<int64_t>(steps, 0);
+      if (steps < 0 || layouts.size() > kMaxLayouts) return cut_short();
+      for (const Layout& layout : layouts) {
+        bytes[at] = layout.bytes;
+        // Every gap bit outside the control bytes is an unknown; each lands
+        // on one image byte, or on every byte of a run.
+        std::vector<size_t> unknown;   // the gap bits that are
+        std::vector<uint32_t> effect;  // what each turns in the image's register
+        size_t packet = 0;
+        for (size_t i = 0; i < m; ++i) {
+          const size_t b = lo + i;
+          const size_t k = b / 8;
+          while (packet + 1 < layout.controls.size() && layout.controls[packet + 1] <= k) ++packet;
+          const size_t control_at = layout.controls[packet];
+          if (control_at == k) continue;  // fixed by the layout
+          const uint8_t control = layout.bytes[control_at];
+          const bool run = (control & 0x80) != 0;
+          const size_t image_at = layout.counts[packet] + (run ? 0 : k - control_at - 1);
+          const size_t span = run ? (control & 0x7F) : 1;
+          if (span == 0) continue;  // a run of none: the bit changes nothing
+          if (image_at + span > kImageSize) return cut_short();
+          const std::vector<uint8_t> one(span, static_cast<uint8_t>(0x80 >> (b % 8)));
+          unknown.push_back(i);
+          effect.push_back(CrcJoin(CrcRegister(0, one), 0, CrcShift(kImageSize - image_at - span)));
         }
-        for (size_t u = 0; u < unknown.size(); ++u)
-          bridge.read.values[gap.bit + unknown[u]] = (x >> u) & 1;
-        size_t ones = 0;
-        for (size_t i = 0; i < n; ++i) ones += bridge.read.values[gap.bit + i];
-        if (!FitsLength(gap, n, ones, kLengthDoubt)) continue;
-        if (++found > 1) return one_answer();
-        if (FitsLength(gap, n, ones)) bridges.push_back(std::move(bridge));
+        if (unknown.size() > (doubt ? kMaxDoubtUnknowns : kMaxUnknowns)) continue;
+        if (work_left && *work_left <= 0) return cut_short();
+        const DiskExpansion e = ExpandDisk(fields(segments));
+        if (work_left) *work_left -= static_cast<int64_t>(e.image.size());
+        if (e.completed_by != segments || e.image.size() != kImageSize) continue;
+        const uint32_t sent = CrcAfterPackets(fields(segments).back(), e.end);
+        const uint32_t wrong = CrcRegister(0, e.image) ^ ReverseBytes(sent);
+        const uint8_t syndrome = Syndrome(bytes[at]);
+        // Row j of the check byte: the unknowns in bit j of their bytes; row
+        // 8 + j of the CRC: the unknowns that turn bit j of the register.
+        std::vector<uint64_t> rows(8 + 32, 0);
+        std::vector<uint8_t> rhs(8 + 32, 0);
+        for (size_t j = 0; j < 8; ++j) rhs[j] = (syndrome >> j) & 1;
+        for (size_t j = 0; j < 32; ++j) rhs[8 + j] = (wrong >> j) & 1;
+        for (size_t u = 0; u < unknown.size(); ++u) {
+          rows[7 - (lo + unknown[u]) % 8] |= uint64_t{1} << u;
+          for (size_t j = 0; j < 32; ++j)
+            if ((effect[u] >> j) & 1) rows[8 + j] |= uint64_t{1} << u;
+        }
+        bool too_many = false;
+        const std::vector<uint64_t> answers =
+            SolveGf2(rows, rhs, unknown.size(), kMaxFree, &too_many);
+        if (too_many) {
+          found = size_t{1} << kMaxFree;
+          return one_answer();
+        }
+        for (const uint64_t x : answers) {
+          GapBridge bridge{zero, n};
+          for (size_t b = lo; b < lo + m; ++b)
+            bridge.read.values[b] = (layout.bytes[b / 8] >> (7 - b % 8)) & 1;
+          for (size_t u = 0; u < unknown.size(); ++u)
+            bridge.read.values[lo + unknown[u]] = (x >> u) & 1;
+          size_t ones = 0;
+          for (size_t i = 0; i < n; ++i) ones += bridge.read.values[gap.bit + i];
+          if (!FitsLength(gap, n, ones, kLengthDoubt)) continue;
+          if (++found > 1) return one_answer();
+          if (FitsLength(gap, n, ones, doubt ? kLengthDoubt : kGapTolerance))
+            bridges.push_back(std::move(bridge));
+        }
       }
     }
   }

@@ -31,7 +31,9 @@ struct GapBridge {
 // bits the gap's length allows and every layout of the packets that ends
 // the field where the segments after it need it: only when that filling is
 // the one answer of those equations whose bits come near the gap's length
-// (within four long-less-shorts), and it within one and a half.
+// (within four long-less-shorts), and it within one and a half. Where no
+// filling answers, the bits just before and after the gap, which the wave
+// fading out or in can have misread, are unknowns too.
 // Empty when several fillings answer them (fillings, where given, counts
 // those found: more than 1 then, an undetermined system counting 2^12),
 // when another segment has gaps or does not fill, or the gap covers too

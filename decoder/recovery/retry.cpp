@@ -23,6 +23,8 @@ constexpr size_t kSlipCandidates = 3000;
 constexpr size_t kSlipExpansions = 1000;
 constexpr size_t kSlipCombinations = 256;
 constexpr size_t kSlipPlaces = 4;
+// The work a gap's bridge may take when the search has spent the rest.
+constexpr int64_t kBridgeWork = int64_t{32} * kImageSize;
 
 int64_t FrameBytes(const SampleFormat& f) {
   return (f.StereoSound ? 2 : 1) * (f.SixteenBitSound ? 2 : 1);
@@ -264,9 +266,15 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
   }
   // A gap too long for the repair search: its bits solved from the check
   // byte and the CRC over every layout of the packets it allows. Taken only
-  // when one bridge alone is proved.
-  if (!proof.proved && !d.Run.StopRequested && *work.left() > 0)
-    BridgeGaps(d, r, last, proof, work.left());
+  // when one bridge alone is proved. It costs an expansion of the image or
+  // so for each layout that fits, little beside the search: where the search
+  // spent the work, the bridge still has an allowance of its own.
+  if (!proof.proved && !d.Run.StopRequested) {
+    const int64_t allowed = std::max(*work.left(), kBridgeWork);
+    int64_t left = allowed;
+    BridgeGaps(d, r, last, proof, &left);
+    *work.left() -= allowed - left;
+  }
   // Last, a bit lost or doubled in failed segments (frames the sound card
   // lost or repeated): where their packets show one, each such reading is
   // proved with the other segments' repairs. Nothing of it is needed once

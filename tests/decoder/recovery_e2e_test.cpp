@@ -187,6 +187,18 @@ TEST_F(RecoveryTest, RecordingsAsPeopleMakeThemDecodeExactly) {
        0,
        d64::DataDisk(1),
        "SAMPLES.D64"},
+      // Over runs of empty sectors: their control and value bytes all lost.
+      {"a dropout of 20 ms in segment 1",
+       {{1, 1, 200, 20, 0}},
+       0,
+       false,
+       0.5,
+       false,
+       {},
+       0,
+       0,
+       d64::DataDisk(1),
+       "SAMPLES.D64"},
   };
   for (const Case& c : cases) {
     Recording r;

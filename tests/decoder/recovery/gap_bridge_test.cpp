@@ -1,6 +1,6 @@
 // A gap bridged by solving for its bits: the linear system over GF(2), and
-// a gap in a packet of literal bytes or over a run's control and value
-// bytes, solved from the check byte and the CRC.
+// a gap in a packet of literal bytes or over runs' control and value bytes,
+// solved from the check byte and the CRC.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -74,15 +74,19 @@ size_t InLiterals(const SegmentRead& read, bool last) {
   return 8 * (best + 1 + longest / 2) + 3;
 }
 
-// A bit within the control byte of the first run packet after the first, the gap then covering
+// A bit within the control byte of the first run packet after the first
+// that begins in_a_row run packets one after another, the gap then covering
 // its value byte too.
-size_t InRuns(const SegmentRead& read) {
+size_t InRuns(const SegmentRead& read, size_t in_a_row = 1) {
   const std::vector<uint8_t> bytes = decoder::recovery::BytesOf(read);
   std::vector<size_t> controls;
   decoder::recovery::WalkPackets([&](size_t k) { return bytes[k]; }, 0, 0,
                                  static_cast<size_t>(read.size), &controls);
-  for (const size_t c : controls)
-    if (c > 0 && (bytes[c] & 0x80)) return 8 * c + 3;
+  for (size_t i = 1; i + in_a_row <= controls.size(); ++i) {
+    size_t runs = 0;
+    while (runs < in_a_row && (bytes[controls[i + runs]] & 0x80)) ++runs;
+    if (runs == in_a_row) return 8 * controls[i] + 3;
+  }
   return 0;
 }
 
@@ -119,17 +123,23 @@ std::vector<const SegmentRead*> Pointers(const std::vector<SegmentRead>& reads) 
 }
 
 TEST(GapBridgeTest, AGapIsSolvedFromTheCheckByteAndTheCrc) {
+  // Bits of literal bytes, or from a run's control byte on: 44 bits (a
+  // dropout of 20 ms) over three runs one after another, their control
+  // bytes taking 2^21 values between them. And a gap whose last bit before
+  // it was read wrong, as where the wave faded out.
   struct Case {
     size_t n;
-    bool in_runs;
-  } cases[] = {{12, false}, {28, false}, {38, false}, {14, true}};
-  for (const auto [n, in_runs] : cases) {
+    size_t runs;
+    bool edge_wrong = false;
+  } cases[] = {{12, 0}, {28, 0}, {38, 0}, {14, 1}, {44, 3}, {12, 0, true}};
+  for (const auto [n, runs, edge_wrong] : cases) {
     std::vector<SegmentRead> reads = Reads();
     const size_t segment = 1;
     SegmentRead& read = reads[segment];
-    const size_t at = in_runs ? InRuns(read) : InLiterals(read, false);
+    const size_t at = runs > 0 ? InRuns(read, runs) : InLiterals(read, false);
     ASSERT_GT(at, 8u);
     const std::vector<uint8_t> truth = LoseBits(read, at, n);
+    if (edge_wrong) read.values[at - 1] ^= 1;
 
     std::vector<const SegmentRead*> pointers = Pointers(reads);
     int64_t work = 1'000'000'000;
