@@ -23,6 +23,9 @@ constexpr size_t kSlipCandidates = 3000;
 constexpr size_t kSlipExpansions = 1000;
 constexpr size_t kSlipCombinations = 256;
 constexpr size_t kSlipPlaces = 4;
+// The repairs of a segment whose check byte held, tried last with the failed
+// ones as read.
+constexpr size_t kHeldCandidates = 64;
 
 int64_t FrameBytes(const SampleFormat& f) {
   return (f.StereoSound ? 2 : 1) * (f.SixteenBitSound ? 2 : 1);
@@ -295,6 +298,18 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
         r.disk[failed[k]]->read =
             pick[k] == 0 ? as_read[k] : Slipped(as_read[k], fit[k][pick[k] - 1]);
       proof = FindProof(Reads(r, last), few, stop);
+      expansions += proof.expansions;
+    }
+    // Frames lost at two places of one segment may leave two wrong bits in
+    // one column of it, its check byte held: every failed segment as read
+    // with the cheapest such repairs of the others.
+    if (!proof.proved && !d.Run.StopRequested && *work.left() > 0 && !failed.empty() &&
+        failed.size() <= last) {
+      for (size_t k = 0; k < failed.size(); ++k) r.disk[failed[k]]->read = as_read[k];
+      std::fill(pick.begin(), pick.end(), 0);
+      ProofBudget held = few;
+      held.held_candidates = kHeldCandidates;
+      proof = FindProof(Reads(r, last), held, stop);
       expansions += proof.expansions;
     }
     for (size_t k = 0; k < failed.size(); ++k) {
