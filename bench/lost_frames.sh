@@ -5,12 +5,12 @@
 # places drawn from a seeded generator (placement N: seed N). Each placement
 # is decoded faithfully and with -A; an image counts when it is the disk
 # byte for byte. Needs sox. Writes its figures into bench/RESULTS.md.
-# Usage: bench/lost_frames.sh [PLACEMENTS [FRAMES]]   (default 13 and 7)
+# Usage: bench/lost_frames.sh [PLACEMENTS [FRAMES]]   (default 40 and 7)
 # BRINDLEX=PATH decodes with another build of brindlex (its figures are
 # printed, not written).
 set -euo pipefail
 source "$(dirname "$0")/workdir.sh"
-placements=${1:-13}
+placements=${1:-40}
 frames=${2:-7}
 decoder=${BRINDLEX:-$bin/brindlex}
 
