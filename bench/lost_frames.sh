@@ -39,7 +39,7 @@ for ((p = 1; p <= placements; ++p)); do
   if decodes -A; then
     recovery=$((recovery + 1))
   else
-    failed+=" $p (${cuts[*]})"
+    failed+="${failed:+, }$p (${cuts[*]})"
   fi
   echo "placement $p: cuts at ${cuts[*]}: faithful $faithful, -A $recovery of $p"
 done
@@ -52,7 +52,7 @@ placement N.
 
 | placements | faithful decodes | -A decodes | -A fails (cut frames) |
 |---|---|---|---|
-| $placements | $faithful | $recovery | ${failed:- none} |
+| $placements | $faithful | $recovery | ${failed:-none} |
 TXT
 )
 echo "$section"

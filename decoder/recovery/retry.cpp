@@ -301,15 +301,16 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
       expansions += proof.expansions;
     }
     // Frames lost at two places of one segment may leave two wrong bits in
-    // one column of it, its check byte held: every failed segment as read
-    // with the cheapest such repairs of the others.
-    if (!proof.proved && !d.Run.StopRequested && *work.left() > 0 && !failed.empty() &&
-        failed.size() <= last) {
+    // one column of it, its check byte held: where some segment held and
+    // some failed, every failed one as read with the cheapest such repairs
+    // of the others.
+    const bool some_held = failed.size() <= last;
+    if (!proof.proved && !d.Run.StopRequested && *work.left() > 0 && !failed.empty() && some_held) {
       for (size_t k = 0; k < failed.size(); ++k) r.disk[failed[k]]->read = as_read[k];
       std::fill(pick.begin(), pick.end(), 0);
-      ProofBudget held = few;
-      held.held_candidates = kHeldCandidates;
-      proof = FindProof(Reads(r, last), held, stop);
+      ProofBudget beside = few;
+      beside.held_candidates = kHeldCandidates;
+      proof = FindProof(Reads(r, last), beside, stop);
       expansions += proof.expansions;
     }
     for (size_t k = 0; k < failed.size(); ++k) {
