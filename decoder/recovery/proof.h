@@ -18,13 +18,13 @@ struct ProofBudget {
   size_t candidates = 30000;  // repairs looked at
   size_t expansions = 6000;   // repairs expanded and their CRC taken
   size_t combinations = 100000;
-  // Repairs of a segment whose check byte held (two wrong bits in one
-  // column) beside one that failed.
-  size_t held_candidates = 1;
   // Work left to the searches of the whole run, counted down by every
   // search (a byte expanded is a unit, a repair looked at kRepairWork);
   // none: no limit. The search ends, unfinished, when it runs out.
   int64_t* work_left = nullptr;
+  // Repairs of a segment whose check byte held (two wrong bits in one
+  // column) beside one that failed.
+  size_t held_candidates = 1;
 };
 constexpr int64_t kRepairWork = 2000;
 
