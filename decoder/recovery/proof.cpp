@@ -120,7 +120,7 @@ Proof FindProof(const std::vector<const SegmentRead*>& reads, const ProofBudget&
   for (size_t l = 0; l < n; ++l) {
     sources.push_back(std::make_unique<SegmentCandidates>(*reads[l], budget.work_left));
     const bool failed = !reads[l]->gaps.empty() || Syndrome(BytesOf(*reads[l])) != 0;
-    if (!held && !failed) limit[l] = 1;
+    if (!held && !failed) limit[l] = budget.held_candidates;
   }
   size_t candidates = 0;
   // Grows list l until it has entry i; a repair is expanded only when a

@@ -22,6 +22,9 @@ struct ProofBudget {
   // search (a byte expanded is a unit, a repair looked at kRepairWork);
   // none: no limit. The search ends, unfinished, when it runs out.
   int64_t* work_left = nullptr;
+  // Repairs of a segment whose check byte held (two wrong bits in one
+  // column) beside one that failed.
+  size_t held_candidates = 1;
 };
 constexpr int64_t kRepairWork = 2000;
 

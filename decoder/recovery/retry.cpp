@@ -25,6 +25,9 @@ constexpr size_t kSlipCombinations = 256;
 constexpr size_t kSlipPlaces = 4;
 // The work a gap's bridge may take when the search has spent the rest.
 constexpr int64_t kBridgeWork = int64_t{32} * kImageSize;
+// The repairs of a segment whose check byte held, tried last with the failed
+// ones as read.
+constexpr size_t kHeldCandidates = 64;
 
 int64_t FrameBytes(const SampleFormat& f) {
   return (f.StereoSound ? 2 : 1) * (f.SixteenBitSound ? 2 : 1);
@@ -214,6 +217,8 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
   const int64_t position = d.Run.SamplePosition;
   const bool ended = reader.SoundEnded;
   size_t expansions = proof.expansions;
+  // Whether the readings as they now stand were never proved together.
+  bool untried = false;
   // Reading again costs no search: every setting is read even when the work
   // is spent, and its reading is still tried as it stands.
   // Each setting in the polarity the header was read in, then each in the
@@ -222,7 +227,7 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
   for (size_t t = 1; t < 2 * n && !proof.proved && !d.Run.StopRequested; ++t) {
     const size_t v = t % n;
     const int flip = t < n ? 0 : 1;
-    bool taken = false;
+    size_t taken = 0;  // readings changed
     // Readings the other polarity's took the place of, given back when the
     // disk is not proved with them and their check byte did not come to hold.
     std::vector<std::pair<size_t, DiskSegment>> before;
@@ -242,7 +247,7 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
       } else if (!Take(s, std::move(*again))) {
         continue;
       }
-      taken = true;
+      ++taken;
       // A reading in the other polarity is told once the proof shows
       // whether it stays.
       if (before.empty() || before.back().first != i) {
@@ -250,18 +255,26 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
                        (s.check_held && !was_held ? ": its check byte holds" : ""));
       }
     }
-    if (!taken) continue;
+    if (taken == 0) continue;
     proof = FindProof(Reads(r, last), budget, stop);
     expansions += proof.expansions;
+    size_t given_back = 0;
     for (auto& [i, old_segment] : before) {
       DiskSegment& s = *r.disk[i];
       const bool back = !proof.proved && (!s.check_held || old_segment.check_held);
+      given_back += back ? 1 : 0;
       const bool now_held = s.check_held && !old_segment.check_held;
       LogLine(d, ReadAgainText(i, v, flip) + (back       ? ": no better, the reading before is kept"
                                               : now_held ? ": its check byte holds"
                                                          : ""));
       if (back) s = std::move(old_segment);
     }
+    // Some kept beside others given back (the other polarity's reading of
+    // one segment, whose check byte now holds, with the rest as read
+    // before): the readings as they now stand were not proved together.
+    // All given back: they stand as before this setting.
+    if (given_back == 0) untried = false;
+    if (given_back > 0 && given_back < taken) untried = true;
     if (proof.proved) break;
   }
   // A gap too long for the repair search: its bits solved from the check
@@ -310,12 +323,15 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
       if (combinations > kSlipCombinations) break;
     }
     std::vector<size_t> pick(failed.size(), 0);
-    for (size_t c = 1; c < combinations && combinations <= kSlipCombinations && !proof.proved &&
-                       !d.Run.StopRequested && *work.left() > 0;
+    // Every segment as read first, where the readings as they stand were
+    // not yet proved together.
+    for (size_t c = untried ? 0 : 1;
+         c < combinations && (c == 0 || combinations <= kSlipCombinations) && !proof.proved &&
+         !d.Run.StopRequested && (c == 0 || *work.left() > 0);
          ++c) {
       // The next combination: pick counts up, each place from 0 (as read) to
       // its number of slips.
-      for (size_t k = 0; k < pick.size(); ++k) {
+      for (size_t k = 0; k < pick.size() && c > 0; ++k) {
         if (++pick[k] <= fit[k].size()) break;
         pick[k] = 0;
       }
@@ -323,6 +339,19 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
         r.disk[failed[k]]->read =
             pick[k] == 0 ? as_read[k] : Slipped(as_read[k], fit[k][pick[k] - 1]);
       proof = FindProof(Reads(r, last), few, stop);
+      expansions += proof.expansions;
+    }
+    // Frames lost at two places of one segment may leave two wrong bits in
+    // one column of it, its check byte held: where some segment held and
+    // some failed, every failed one as read with the cheapest such repairs
+    // of the others.
+    const bool some_held = failed.size() <= last;
+    if (!proof.proved && !d.Run.StopRequested && *work.left() > 0 && !failed.empty() && some_held) {
+      for (size_t k = 0; k < failed.size(); ++k) r.disk[failed[k]]->read = as_read[k];
+      std::fill(pick.begin(), pick.end(), 0);
+      ProofBudget beside = few;
+      beside.held_candidates = kHeldCandidates;
+      proof = FindProof(Reads(r, last), beside, stop);
       expansions += proof.expansions;
     }
     for (size_t k = 0; k < failed.size(); ++k) {

@@ -36,16 +36,31 @@ std::vector<Slip> SlipsThatHold(const SegmentRead& read) {
       for (size_t j = 0; j < 8; ++j) odd |= static_cast<uint8_t>(put_in[j] ^ (j == p % 8 ? b : 0));
       if (odd == 0) slips.push_back({p, true, b});
     }
+    // The 1 at p was 00: a 0 put in, and the 1 after it, now in the next
+    // column, is a 0.
+    if (v[p] == 1 && p + 1 < total) {
+      uint8_t odd = 0;
+      for (size_t j = 0; j < 8; ++j) odd |= static_cast<uint8_t>(put_in[j] ^ (j == (p + 1) % 8));
+      if (odd == 0) slips.push_back({p, true, 0, true});
+    }
     // Taken out at p: the bit after the field comes in.
-    if (p == 0 || v[p - 1] != v[p]) {
+    const bool plain = p == 0 || v[p - 1] != v[p];
+    // Or the 00 at p was a 1: one 0 taken out, the other, now at p, is a 1.
+    const bool cycle = v[p] == 0 && p + 1 < total && v[p + 1] == 0;
+    if (plain || cycle) {
       std::array<uint8_t, 8> out = before;
       std::array<uint8_t, 8> rest = after;
       rest[p % 8] ^= v[p];
       for (size_t j = 0; j < 8; ++j) out[(j + 7) % 8] ^= rest[j];
       out[(total - 1) % 8] ^= v[total];
       uint8_t odd = 0;
-      for (const uint8_t c : out) odd |= c;
-      if (odd == 0) slips.push_back({p, false, 0});
+      uint8_t odd_cycle = 0;
+      for (size_t j = 0; j < 8; ++j) {
+        odd |= out[j];
+        odd_cycle |= static_cast<uint8_t>(out[j] ^ (j == p % 8));
+      }
+      if (plain && odd == 0) slips.push_back({p, false, 0});
+      if (cycle && odd_cycle == 0) slips.push_back({p, false, 0, true});
     }
     before[p % 8] ^= v[p];
   }
@@ -156,12 +171,12 @@ SegmentRead Slipped(const SegmentRead& read, const Slip& slip) {
     s.values.erase(s.values.begin() + at);
     s.confidence.erase(s.confidence.begin() + at);
   }
-  if (slip.halves) {
-    // The bit after a put-in 0 was the 1 split; the bit that stays of a
-    // joined pair is the 1.
-    const size_t changed = slip.put ? slip.bit + 1 : slip.bit;
-    s.values[changed] = slip.put ? 0 : 1;
-    s.confidence[changed] = 0;
+  if (slip.cycle) {
+    // The bit of the cycle left at slip.bit + 1 (a 1 read for 00) or at
+    // slip.bit (00 read for a 1) takes the other value.
+    const size_t other = slip.put ? slip.bit + 1 : slip.bit;
+    s.values[other] ^= 1;
+    s.confidence[other] = 0;
   }
   return s;
 }

@@ -14,14 +14,17 @@ struct Slip {
   size_t bit = 0;    // where a bit is put in or taken out
   bool put = false;  // put in (with value) or taken out
   uint8_t value = 0;
-  // The bit beside it changes too, for a long cycle read as two short ones
-  // or the reverse: taken out, the two 0 bits at `bit` become one 1; put
-  // in, the 1 at `bit` becomes two 0 bits.
-  bool halves = false;
+  // A slip of a whole cycle: frames lost inside two short cycles (or codec
+  // noise) read them as one long one, a 1 where 00 was sent: put in, the 1
+  // at bit is 00 again. Frames repeated inside a long cycle, or its middle
+  // crossing found twice, read it as two short ones: taken out, the 00 at
+  // bit is a 1 again.
+  bool cycle = false;
 };
 
 // Every slip after which the reading's check byte holds, in tape order; of
-// slips that give the same bits, the first. None for a reading with gaps.
+// slips that give the same bits, the first (a slip of a whole cycle after
+// the plain ones at its bit). None for a reading with gaps.
 std::vector<Slip> SlipsThatHold(const SegmentRead& read);
 
 // How many bytes the reading as it stands expands to, when its packets

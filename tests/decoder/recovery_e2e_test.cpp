@@ -199,6 +199,33 @@ TEST_F(RecoveryTest, RecordingsAsPeopleMakeThemDecodeExactly) {
        0,
        d64::DataDisk(1),
        "SAMPLES.D64"},
+      // Segment 2 reads right only in the other polarity, segment 3 with a
+      // wrong bit in its own.
+      {"the sound card lost 7 frames in every segment",
+       {{1, 1, 283, 0.001, 0, Mishap::kLostFrames, 7},
+        {1, 2, 1153, 0.001, 0, Mishap::kLostFrames, 7},
+        {1, 3, 513, 0.001, 0, Mishap::kLostFrames, 7}},
+       0,
+       false,
+       0.5,
+       false,
+       {},
+       0,
+       0,
+       d64::SmallRealDisk(),
+       "GAMES_DI.D64"},
+      // Lost inside two short cycles: read as one long one, a sure 1 for 00.
+      {"the sound card lost 7 frames inside two short cycles",
+       {{1, 2, 365, 0.001, 0, Mishap::kLostFrames, 7}},
+       0,
+       false,
+       0.5,
+       false,
+       {},
+       0,
+       0,
+       d64::SmallRealDisk(),
+       "GAMES_DI.D64"},
   };
   for (const Case& c : cases) {
     Recording r;

@@ -93,6 +93,19 @@ TEST_F(ProofTest, TwoWrongBitsInOneColumnAreFoundByTheCrcAlone) {
   ExpectProvedAsSent(Prove());
 }
 
+// Two wrong bits in one column leave a check byte that holds; beside a
+// segment that failed, that one is taken as read unless the budget opens
+// repairs of held segments too.
+TEST_F(ProofTest, TwoWrongBitsInAHeldSegmentAreFoundBesideAFailedOne) {
+  Wrong(0, 8 * 20 + 2, 10);
+  Wrong(0, 8 * 900 + 2, 12);
+  Wrong(2, 8 * 40 + 6, 5);
+  EXPECT_FALSE(Prove().proved);
+  decoder::recovery::ProofBudget held;
+  held.held_candidates = 64;
+  ExpectProvedAsSent(Prove(held));
+}
+
 // Bits from..from + n of segment lost in a gap of their length.
 void LoseBits(SegmentRead& read, size_t from, size_t n, size_t filled) {
   double frames = 0;

@@ -1,5 +1,6 @@
 // A bit lost or doubled in a segment's data: found by where the walk
-// through its packets fills the field again, at the packet's least sure bits.
+// through its packets fills the field again, at the packet's least sure bits
+// or where a whole cycle was read as two or two as one.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -21,12 +22,7 @@ struct Sent {
   bool last = false;
 };
 
-Sent FirstSegment() {
-  std::vector<uint8_t> disk = d64::EmptyDisk("SLIPS", "01");
-  std::mt19937 random(5);
-  std::vector<uint8_t> file{0x00, 0x20};
-  for (int i = 0; i < 3000; ++i) file.push_back(static_cast<uint8_t>(random()));
-  d64::AddFile(disk, "DATA", file);
+Sent FirstSegment(const std::vector<uint8_t>& disk) {
   const auto segments = tapesynth::DiskSegments(disk);
   Sent sent;
   sent.last = segments.size() == 1;
@@ -37,6 +33,26 @@ Sent FirstSegment() {
   sent.read.complete = true;
   sent.bits = sent.read.values;
   return sent;
+}
+
+Sent FirstSegment() {
+  std::vector<uint8_t> disk = d64::EmptyDisk("SLIPS", "01");
+  std::mt19937 random(5);
+  std::vector<uint8_t> file{0x00, 0x20};
+  for (int i = 0; i < 3000; ++i) file.push_back(static_cast<uint8_t>(random()));
+  d64::AddFile(disk, "DATA", file);
+  return FirstSegment(disk);
+}
+
+// Whether one of the slips found gives the bits as sent.
+bool Undone(const Sent& sent, const SegmentRead& read, size_t length) {
+  const auto bits = static_cast<std::ptrdiff_t>(sent.read.Bits());
+  for (const Slip& slip : decoder::recovery::SlipsByPackets(read, sent.last, length, 4)) {
+    const SegmentRead slipped = decoder::recovery::Slipped(read, slip);
+    if (std::equal(sent.bits.begin(), sent.bits.begin() + bits, slipped.values.begin()))
+      return true;
+  }
+  return false;
 }
 
 TEST(SlipsTest, ABitLostOrDoubledIsPutRightByOneOfTheSlipsFound) {
@@ -57,13 +73,7 @@ TEST(SlipsTest, ABitLostOrDoubledIsPutRightByOneOfTheSlipsFound) {
         read.confidence.insert(read.confidence.begin() + p, 200);
       }
       read.confidence[at] = 20;  // where the frames were lost the detector is least sure
-      bool undone = false;
-      for (const Slip& slip : decoder::recovery::SlipsByPackets(read, sent.last, length, 4)) {
-        const SegmentRead slipped = decoder::recovery::Slipped(read, slip);
-        undone = undone || std::equal(sent.bits.begin(),
-                                      sent.bits.begin() + static_cast<std::ptrdiff_t>(bits),
-                                      slipped.values.begin());
-      }
+      const bool undone = Undone(sent, read, length);
       EXPECT_TRUE(undone) << (lost ? "lost" : "doubled") << " at " << at;
     }
   }
@@ -96,14 +106,42 @@ TEST(SlipsTest, AOneReadAsTwoZerosOrTwoZerosAsAOneIsPutRight) {
         read.values[at] = 1;
         read.confidence[at] = 20;
       }
-      bool undone = false;
-      for (const Slip& slip : decoder::recovery::SlipsByPackets(read, sent.last, length, 4)) {
-        const SegmentRead slipped = decoder::recovery::Slipped(read, slip);
-        undone = undone || std::equal(sent.bits.begin(),
-                                      sent.bits.begin() + static_cast<std::ptrdiff_t>(bits),
-                                      slipped.values.begin());
+      EXPECT_TRUE(Undone(sent, read, length))
+          << (split ? "1 read as 00" : "00 read as 1") << " at " << at;
+    }
+  }
+}
+
+// Frames lost inside two short cycles read them as one long one (00 read as
+// a 1), frames repeated inside a long one as two short ones (a 1 read as
+// 00): the joined or split cycle is read as sure as any other, so only the
+// check byte points at it.
+TEST(SlipsTest, AWholeCycleJoinedOrSplitIsPutRightByOneOfTheSlipsFound) {
+  const Sent sent = FirstSegment(d64::RandomDisk(3));
+  const size_t bits = sent.read.Bits();
+  const size_t length = decoder::recovery::ExpandedLength(sent.read, sent.last);
+  ASSERT_GT(length, 0u);
+  for (const size_t at : {bits / 3 + 40, bits / 2 + 13, 2 * bits / 3 + 5}) {
+    for (const bool joined : {true, false}) {
+      SegmentRead read = sent.read;
+      std::vector<uint8_t>& v = read.values;
+      std::vector<uint8_t>& c = read.confidence;
+      size_t i = at;
+      if (joined) {
+        while (v[i] != 0 || v[i + 1] != 0) ++i;
+        v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
+        c.erase(c.begin() + static_cast<std::ptrdiff_t>(i));
+        v[i] = 1;
+      } else {
+        while (v[i] != 1) ++i;
+        v[i] = 0;
+        v.insert(v.begin() + static_cast<std::ptrdiff_t>(i), 0);
+        c.insert(c.begin() + static_cast<std::ptrdiff_t>(i), 200);
       }
-      EXPECT_TRUE(undone) << (split ? "1 read as 00" : "00 read as 1") << " at " << at;
+      // A reading runs on a little into what follows the field.
+      v.insert(v.end(), 8, 0);
+      c.insert(c.end(), 8, 200);
+      EXPECT_TRUE(Undone(sent, read, length)) << (joined ? "joined" : "split") << " at " << i;
     }
   }
 }
