@@ -40,10 +40,9 @@ constexpr double kLengthDoubt = 4;
 constexpr size_t kDoubtBefore = 2;
 constexpr size_t kDoubtAfter = 1;
 // With those bits unknown too, the reading is known to be wrong somewhere:
-// where it is wrong elsewhere, an answer of the equations comes by chance
-// at about 2^(unknowns - 40). Their answer is taken only with 8 equations
-// to spare, and then as near the gap's length as the length is sure: the
-// cycles at the edges, misread, moved the gap's own edges too.
+// their answer is taken only from a layout with few enough unknowns, and
+// then as near the gap's length as the length is sure: the cycles at the
+// edges, misread, moved the gap's own edges too.
 constexpr size_t kMaxDoubtUnknowns = 32;
 
 // The reading with its one gap holding n bits of 0, cut or padded to the
@@ -296,12 +295,16 @@ std::vector<GapBridge> GapBridges(const std::vector<const SegmentRead*>& reads, 
                                   int64_t* work_left, size_t* fillings) {
   std::vector<GapBridge> bridges;
   size_t found = 0;  // fillings that answer the equations, near the gap's length
+  // The chance that a reading wrong somewhere else still finds an answer in
+  // one of the systems solved: about 2^(unknowns - 40) for each.
+  double chance = 0;
   if (fillings) *fillings = 0;
   // Only the one answer of the equations is a bridge: the gap's measured
   // length is not sure enough to choose among several near it.
   auto one_answer = [&]() -> std::vector<GapBridge> {
     if (fillings) *fillings = found;
     if (found != 1) bridges.clear();
+    for (GapBridge& b : bridges) b.chance = std::min(chance, 1.0);
     return std::move(bridges);
   };
   // A search cut short has not shown that its answer is the only one.
@@ -409,6 +412,7 @@ std::vector<GapBridge> GapBridges(const std::vector<const SegmentRead*>& reads, 
         bool too_many = false;
         const std::vector<uint64_t> answers =
             SolveGf2(rows, rhs, unknown.size(), kMaxFree, &too_many);
+        chance += std::ldexp(1.0, static_cast<int>(unknown.size()) - static_cast<int>(rows.size()));
         if (too_many) {
           found = size_t{1} << kMaxFree;
           return one_answer();

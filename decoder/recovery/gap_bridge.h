@@ -23,7 +23,17 @@ std::vector<uint64_t> SolveGf2(const std::vector<uint64_t>& rows, const std::vec
 struct GapBridge {
   SegmentRead read;  // without the gap, its bits put in
   size_t bits = 0;   // how many the gap held
+  // The chance that the equations would have had an answer all the same,
+  // had the reading been wrong somewhere else: the check byte and the CRC
+  // are 40 equations, and each system solved (a count of bits, a layout)
+  // with u unknowns has one by chance about 2^(u - 40) of the time.
+  double chance = 1;
 };
+
+// The most that chance may be for a bridge to count as proved: beyond it, a
+// wrong image would too often seem proved by its CRC (gaps of 16 ms in
+// literal bytes, 38 unknowns, with a wrong bit elsewhere gave one in nine).
+constexpr double kMostChanceProved = 1.0 / 1024;
 
 // The reading of segment `at` (of a disk's segments in tape order) whose one
 // gap is filled by bits that make the check byte hold and the image's CRC
@@ -37,8 +47,9 @@ struct GapBridge {
 // Empty when several fillings answer them (fillings, where given, counts
 // those found: more than 1 then, an undetermined system counting 2^12),
 // when another segment has gaps or does not fill, or the gap covers too
-// many control bytes. work_left, where given, is counted down by the bytes
-// expanded.
+// many control bytes. The bridge's chance says how little its answer
+// proves: it is taken only within kMostChanceProved. work_left, where
+// given, is counted down by the bytes expanded.
 std::vector<GapBridge> GapBridges(const std::vector<const SegmentRead*>& reads, size_t at,
                                   int64_t* work_left = nullptr, size_t* fillings = nullptr);
 

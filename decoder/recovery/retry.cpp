@@ -136,7 +136,8 @@ void ReadQuickInFull(Decoder& d, RecoveryState& r, size_t last) {
 }
 
 // Tries the bridge of every segment with a gap: the disk is proved when one
-// is; a gap that several fillings fit is said in the log and left.
+// is; a gap that several fillings fit, or whose one filling has too many
+// unknown bits to be proved, is said in the log and left.
 void BridgeGaps(Decoder& d, RecoveryState& r, size_t last, Proof& proof, int64_t* work_left) {
   for (size_t i = 0; i <= last; ++i) {
     DiskSegment& s = *r.disk[i];
@@ -149,6 +150,12 @@ void BridgeGaps(Decoder& d, RecoveryState& r, size_t last, Proof& proof, int64_t
                      " not bridged");
     }
     if (bridges.empty()) continue;
+    if (bridges.front().chance > kMostChanceProved) {
+      LogLine(d, "Recovery: segment " + NumberText(static_cast<int32_t>(i) + 1) +
+                     " has a gap of too many bits for its check byte and the CRC to prove"
+                     " a filling; not bridged");
+      continue;
+    }
     const SegmentRead as_read = s.read;
     const ProofBudget one = AsReadOnly();
     Proof found;

@@ -175,9 +175,9 @@ TEST_F(RecoveryTest, RecordingsAsPeopleMakeThemDecodeExactly) {
        false,
        {{1, 2, 300}}},
       {"print-through at -40 dB in gaps of hiss", {}, 0, false, 0.5, false, {}, 0.01, 0.002},
-      // A gap too long to search, inside a file of 16 KB of random data.
-      {"a dropout of 16 ms",
-       {{1, 2, 3000, 16, 0}},
+      // A gap of random bytes, about 30 bits the check byte and the CRC solve for.
+      {"a dropout of 12 ms",
+       {{1, 2, 3000, 12, 0}},
        0,
        false,
        0.5,
@@ -288,6 +288,38 @@ TEST_F(RecoveryTest, ADropoutTooLongToRepairEndsItsDiskCleanly) {
   EXPECT_EQ(CountLines(result.out, "1 Disk Images extracted"), 1u);
   // No image of the first disk under its label's name.
   EXPECT_FALSE(fs::exists("HARD_TAP.D64"));
+}
+
+TEST_F(RecoveryTest, AGapTheCrcCannotDecideIsNotBridged) {
+  // 16 ms of random bytes lost: some 38 unknown bits against the 40 bits of
+  // the check byte and the CRC. Alone the gap has one answer; with a wrong
+  // bit elsewhere under a valid check byte it still had one, a wrong image
+  // the CRC seemed to prove.
+  struct Case {
+    const char* what;
+    std::vector<tapesynth::BitFlip> flips;
+  };
+  const Case cases[] = {
+      {"the gap alone", {}},
+      {"and a wrong bit elsewhere",
+       {{.disk = 1, .segment = 2, .byte = 2100, .bit = 3, .valid_check = true}}},
+  };
+  for (const Case& c : cases) {
+    Recording r;
+    r.signal.lowpass_hz = 6000;
+    r.damage.dropouts = {{1, 2, 1200, 16, 0}};
+    r.damage.flips = c.flips;
+    Record("tape.wav", {d64::DataDisk(1)}, r);
+    const auto result = Decode({"-I", "-A", "-L:run.log", "tape.wav"});
+    EXPECT_EQ(result.status, 1) << c.what;
+    EXPECT_FALSE(fs::exists("SAMPLES.D64")) << c.what;
+    EXPECT_NE(testing_support::ReadText("run.log").find(
+                  "has a gap of too many bits for its check byte and the CRC to prove a "
+                  "filling; not bridged"),
+              std::string::npos)
+        << c.what;
+    RemoveImages();
+  }
 }
 
 TEST_F(RecoveryTest, ADiskWhoseNextSegmentNeverComesIsGivenUp) {
