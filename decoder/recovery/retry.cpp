@@ -28,6 +28,15 @@ constexpr int64_t kBridgeWork = int64_t{32} * kImageSize;
 // The repairs of a segment whose check byte held, tried last with the failed
 // ones as read.
 constexpr size_t kHeldCandidates = 64;
+constexpr size_t kSlipPairs = 64;
+// What proving one pair of slips may cost: a pair is chosen so that its
+// check byte holds, so it is the reading as it stands or a few repairs.
+constexpr size_t kPairCandidates = 16;
+constexpr size_t kPairExpansions = 2;
+// Work kept from the searches before the last stage for its pairs of
+// slips: those searches use up the pool on readings only slips put right.
+constexpr int64_t kPairsWork = static_cast<int64_t>(
+    kSlipPairs * (kPairExpansions * kImageSize + kPairCandidates * kRepairWork));
 
 int64_t FrameBytes(const SampleFormat& f) {
   return (f.StereoSound ? 2 : 1) * (f.SixteenBitSound ? 2 : 1);
@@ -217,6 +226,8 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
   }
   Proof proof = FindProof(Reads(r, last), budget, stop);
   if (proof.proved || d.Run.StopRequested) return proof;
+  const int64_t kept_back = std::clamp<int64_t>(*work.left() / 8, 0, kPairsWork);
+  *work.left() -= kept_back;
   const bool held = r.EveryCheckByteHeld(last);
 
   Reader& reader = d.Reader;
@@ -299,6 +310,7 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
   // lost or repeated): where their packets show one, each such reading is
   // proved with the other segments' repairs. Nothing of it is needed once
   // the disk is proved.
+  *work.left() += kept_back;
   if (!proof.proved && !d.Run.StopRequested) {
     ProofBudget few;
     few.expansions = kSlipExpansions * (last + 1);
@@ -309,6 +321,8 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
     std::vector<size_t> failed;
     std::vector<SegmentRead> as_read;
     std::vector<std::vector<Slip>> fit;
+    std::vector<std::vector<SlipPair>> fit_pairs;
+    std::vector<size_t> rests;
     size_t combinations = 1;
     // What each segment expands to as read: a failed one must make up the
     // rest of the image.
@@ -325,10 +339,28 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
         rest = lengths[j] == 0 || lengths[j] >= rest ? 0 : rest - lengths[j];
         if (rest == 0) break;
       }
+      rests.push_back(rest);
       fit.push_back(SlipsByPackets(as_read.back(), i == last, rest, kSlipPlaces));
+      fit_pairs.emplace_back();
       combinations *= fit.back().size() + 1;
       if (combinations > kSlipCombinations) break;
     }
+    // Where no one slip fits, two in turn; as long as the combinations
+    // stay few.
+    for (size_t k = 0; k < fit.size() && combinations <= kSlipCombinations; ++k) {
+      if (!fit[k].empty()) continue;
+      std::vector<SlipPair> pairs =
+          SlipPairsByPackets(as_read[k], failed[k] == last, rests[k], kSlipPairs);
+      if (combinations * (pairs.size() + 1) > kSlipCombinations) continue;
+      combinations *= pairs.size() + 1;
+      fit_pairs[k] = std::move(pairs);
+    }
+    // Choice n of a segment: 0 as read, then its slips, then its pairs.
+    const auto undone = [&](size_t k, size_t n) {
+      if (n == 0) return as_read[k];
+      if (n <= fit[k].size()) return Slipped(as_read[k], fit[k][n - 1]);
+      return Slipped(as_read[k], fit_pairs[k][n - 1 - fit[k].size()]);
+    };
     std::vector<size_t> pick(failed.size(), 0);
     // Every segment as read first, where the readings as they stand were
     // not yet proved together.
@@ -339,13 +371,20 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
       // The next combination: pick counts up, each place from 0 (as read) to
       // its number of slips.
       for (size_t k = 0; k < pick.size() && c > 0; ++k) {
-        if (++pick[k] <= fit[k].size()) break;
+        if (++pick[k] <= fit[k].size() + fit_pairs[k].size()) break;
         pick[k] = 0;
       }
-      for (size_t k = 0; k < failed.size(); ++k)
-        r.disk[failed[k]]->read =
-            pick[k] == 0 ? as_read[k] : Slipped(as_read[k], fit[k][pick[k] - 1]);
-      proof = FindProof(Reads(r, last), few, stop);
+      bool pair = false;
+      for (size_t k = 0; k < failed.size(); ++k) {
+        r.disk[failed[k]]->read = undone(k, pick[k]);
+        pair = pair || pick[k] > fit[k].size();
+      }
+      ProofBudget budget_now = few;
+      if (pair) {
+        budget_now.candidates = kPairCandidates * (last + 1);
+        budget_now.expansions = kPairExpansions * (last + 1);
+      }
+      proof = FindProof(Reads(r, last), budget_now, stop);
       expansions += proof.expansions;
     }
     // Frames lost at two places of one segment may leave two wrong bits in

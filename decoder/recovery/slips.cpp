@@ -1,4 +1,4 @@
-// Readings with one bit put in or taken out where the check byte then holds.
+// Readings with one or two bits put in or taken out where the check byte then holds.
 #include "decoder/recovery/slips.h"
 
 #include <algorithm>
@@ -159,6 +159,199 @@ std::vector<Slip> SlipsByPackets(const SegmentRead& read, bool last, size_t leng
     }
   }
   return slips;
+}
+
+namespace {
+
+// Column parities of a reading's first i bits, column j (bit j of the
+// byte) for the bits at j, j + 8, ...: entry i for bits [0, i).
+std::vector<uint8_t> ColumnsBefore(const std::vector<uint8_t>& v) {
+  std::vector<uint8_t> columns(v.size() + 1, 0);
+  for (size_t i = 0; i < v.size(); ++i)
+    columns[i + 1] = static_cast<uint8_t>(columns[i] ^ (v[i] << (i % 8)));
+  return columns;
+}
+
+// Columns moved on by `by` places (bits taken `by` later in the field).
+uint8_t Turned(uint8_t columns, int by) {
+  const int d = ((by % 8) + 8) % 8;
+  return static_cast<uint8_t>((columns << d | columns >> (8 - d)) & 0xFF);
+}
+
+// What undoing a slip leaves at its place, for a reading whose bits from
+// there on stand `offset` places later in the field: the columns of the
+// bits it puts there, and the first bit of the reading after it.
+struct Undone {
+  uint8_t columns = 0;
+  size_t resume = 0;
+  int step = 0;  // how much later the bits after it stand
+};
+
+Undone Undo(const Slip& slip, int offset, size_t total) {
+  const auto column_at = [&](size_t bit, uint8_t value) {
+    const auto at = static_cast<std::ptrdiff_t>(bit) + offset;
+    if (value == 0 || at < 0 || static_cast<size_t>(at) >= total) return uint8_t{0};
+    return static_cast<uint8_t>(1 << (static_cast<size_t>(at) % 8));
+  };
+  if (slip.put)  // the put-in bit; a split 1's bit becomes 0
+    return {column_at(slip.bit, slip.cycle ? 0 : slip.value), slip.bit + (slip.cycle ? 1 : 0), 1};
+  // Taken out; the 1 of two joined 0 bits stays in the second one's place.
+  if (slip.cycle) return {column_at(slip.bit, 1), slip.bit + 2, -1};
+  return {0, slip.bit + 1, -1};
+}
+
+// The slips of one kind (put in or taken out) within bits [first, stop), and
+// how unsure each is: the confidence of the bits it changes or stands beside.
+std::vector<std::pair<Slip, int>> SlipsWithin(const SegmentRead& read, size_t first, size_t stop,
+                                              bool put) {
+  const std::vector<uint8_t>& v = read.values;
+  const std::vector<uint8_t>& sure = read.confidence;
+  std::vector<std::pair<Slip, int>> slips;
+  for (size_t b = std::max<size_t>(first, 1); b < stop && b + 1 < v.size(); ++b) {
+    if (put) {
+      const int beside = std::min(sure[b - 1], sure[b]);
+      for (uint8_t x = 0; x < 2; ++x)
+        if (v[b - 1] != x) slips.push_back({{b, true, x}, beside});
+      if (v[b] == 1) slips.push_back({{b, true, 0, true}, sure[b]});
+    } else {
+      if (v[b - 1] != v[b]) slips.push_back({{b, false, 0}, sure[b]});
+      if (v[b] == 0 && v[b + 1] == 0)
+        slips.push_back({{b, false, 0, true}, std::max(sure[b], sure[b + 1])});
+    }
+  }
+  return slips;
+}
+
+// Bytes of a reading with every bit taken `shift` places later.
+std::vector<uint8_t> ShiftedBytes(const std::vector<uint8_t>& v, int shift, size_t end) {
+  std::vector<uint8_t> bytes(end, 0);
+  for (size_t k = 0; k < end; ++k)
+    for (size_t j = 0; j < 8; ++j) {
+      const auto at = static_cast<std::ptrdiff_t>(8 * k + j) + shift;
+      const uint8_t bit =
+          at < 0 || static_cast<size_t>(at) >= v.size() ? 0 : v[static_cast<size_t>(at)];
+      bytes[k] = static_cast<uint8_t>(bytes[k] << 1 | bit);
+    }
+  return bytes;
+}
+
+// For every control byte p, where the walk from it ends and how many bytes
+// it expands to (a walk's later packets are those of the walk from its next
+// control byte, so one pass from the end gives them all).
+struct WalksFrom {
+  std::vector<size_t> ends;
+  std::vector<size_t> counts;
+};
+
+WalksFrom Walks(const std::vector<uint8_t>& bytes, size_t end) {
+  WalksFrom w{std::vector<size_t>(end, end), std::vector<size_t>(end, 0)};
+  for (size_t p = end; p-- > 0;) {
+    size_t count = 0;
+    const size_t next = NextPacket(bytes[p], p, end, count);
+    w.ends[p] = next >= end ? next : w.ends[next];
+    w.counts[p] = count + (next >= end ? 0 : w.counts[next]);
+  }
+  return w;
+}
+
+// Two packets, each in bits [first, stop) of the reading, and which way
+// each slip goes.
+struct PacketPair {
+  size_t first[2];
+  size_t stop[2];
+  int shift[2];
+};
+
+constexpr size_t kPacketPairs = 64;
+
+}  // namespace
+
+std::vector<SlipPair> SlipPairsByPackets(const SegmentRead& read, bool last, size_t length,
+                                         size_t keep) {
+  std::vector<SlipPair> pairs;
+  const size_t end = PacketsEnd(read, last);
+  const size_t total = read.Bits();
+  if (end == 0 || length == 0 || !read.gaps.empty() || !read.complete ||
+      read.values.size() + 2 < total)
+    return pairs;
+  const std::vector<uint8_t>& v = read.values;
+  std::vector<size_t> controls;
+  std::vector<size_t> counts;
+  const std::vector<uint8_t> as_read = ShiftedBytes(v, 0, end);
+  WalkPackets([&](size_t k) { return as_read[k]; }, 0, 0, end, &controls, &counts);
+  // The walks after the second slip: shifted -2, 0 or 2 in all.
+  std::array<std::vector<uint8_t>, 5> bytes;
+  for (int s = -2; s <= 2; ++s) bytes[static_cast<size_t>(s + 2)] = ShiftedBytes(v, s, end);
+  std::array<WalksFrom, 3> after;
+  for (int t = -2; t <= 2; t += 2)
+    after[static_cast<size_t>(t / 2 + 1)] = Walks(bytes[static_cast<size_t>(t + 2)], end);
+  // A first slip in the packet before control c; from c the walk goes on
+  // shifted, and a second slip in one of its packets leaves the rest
+  // shifted again, to fill the field to the length.
+  std::vector<PacketPair> found;
+  for (size_t c = 1; c < controls.size() && found.size() < kPacketPairs; ++c) {
+    for (const int s1 : {-1, 1}) {
+      const std::vector<uint8_t>& first = bytes[static_cast<size_t>(s1 + 2)];
+      const auto at = [s1](size_t k) {
+        return static_cast<size_t>(static_cast<std::ptrdiff_t>(8 * k) + s1);
+      };
+      size_t p = controls[c];
+      size_t count = counts[c];
+      while (p < end && count < kImageSize && found.size() < kPacketPairs) {
+        const size_t before = p;
+        p = NextPacket(first[p], p, end, count);
+        if (p >= end) break;
+        for (const int s2 : {-1, 1}) {
+          const WalksFrom& w = after[static_cast<size_t>((s1 + s2) / 2 + 1)];
+          if (w.ends[p] == end && count + w.counts[p] == length)
+            found.push_back(
+                {{8 * (controls[c - 1] + 1), at(before + 1)}, {8 * controls[c], at(p)}, {s1, s2}});
+        }
+      }
+    }
+  }
+  // Within each pair of packets: the check byte holds when the columns the
+  // first slip leaves equal those the second leaves (each side's share of
+  // the bits between them is split at the second slip).
+  const std::vector<uint8_t> columns = ColumnsBefore(v);
+  std::vector<std::pair<int, SlipPair>> ranked;
+  for (const PacketPair& pp : found) {
+    const int d1 = pp.shift[0] < 0 ? 1 : -1;
+    const int d2 = pp.shift[1] < 0 ? 1 : -1;
+    const auto tail_end = static_cast<size_t>(static_cast<std::ptrdiff_t>(total) - d1 - d2);
+    if (tail_end > v.size()) continue;
+    std::array<std::vector<std::pair<int, Slip>>, 256> seconds;
+    for (const auto& [slip, unsure] : SlipsWithin(read, pp.first[1], pp.stop[1], pp.shift[1] < 0)) {
+      const Undone u = Undo(slip, d1, total);
+      if (u.resume > tail_end) continue;
+      const auto share =
+          static_cast<uint8_t>(Turned(columns[slip.bit], d1) ^ u.columns ^
+                               Turned(columns[tail_end] ^ columns[u.resume], d1 + d2));
+      seconds[share].emplace_back(unsure, slip);
+    }
+    for (auto& list : seconds)
+      std::sort(list.begin(), list.end(),
+                [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [slip, unsure] : SlipsWithin(read, pp.first[0], pp.stop[0], pp.shift[0] < 0)) {
+      const Undone u = Undo(slip, 0, total);
+      const auto share =
+          static_cast<uint8_t>(columns[slip.bit] ^ u.columns ^ Turned(columns[u.resume], d1));
+      const auto& partners = seconds[share];
+      for (size_t k = 0; k < std::min(keep, partners.size()); ++k) {
+        if (partners[k].second.bit < u.resume + 1) continue;
+        ranked.push_back({unsure + partners[k].first, {slip, partners[k].second}});
+      }
+    }
+  }
+  const size_t kept = std::min(keep, ranked.size());
+  std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(kept),
+                    ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t k = 0; k < kept; ++k) pairs.push_back(ranked[k].second);
+  return pairs;
+}
+
+SegmentRead Slipped(const SegmentRead& read, const SlipPair& pair) {
+  return Slipped(Slipped(read, pair[1]), pair[0]);
 }
 
 SegmentRead Slipped(const SegmentRead& read, const Slip& slip) {

@@ -2,6 +2,7 @@
 // bit too few or too many at one place: every bit after it is shifted.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -40,7 +41,22 @@ size_t ExpandedLength(const SegmentRead& read, bool last);
 // packets fill the field as read (to that length, where given).
 std::vector<Slip> SlipsByPackets(const SegmentRead& read, bool last, size_t length, size_t places);
 
+// Two slips in one reading, the first before the second, each at its bit
+// of the reading as it stands.
+using SlipPair = std::array<Slip, 2>;
+
+// Two slips found by the packets, for a field where two length changes
+// came one after the other: the walk fills the field to `length` bytes
+// only with the packets after some control byte shifted one bit and those
+// after a later one shifted again. Within those two packets, the pairs
+// after which the check byte holds, at most `keep`, the least sure first.
+// None without a length or for a reading with gaps.
+std::vector<SlipPair> SlipPairsByPackets(const SegmentRead& read, bool last, size_t length,
+                                         size_t keep);
+
 // The reading with the slip undone.
 SegmentRead Slipped(const SegmentRead& read, const Slip& slip);
+// The reading with both slips undone.
+SegmentRead Slipped(const SegmentRead& read, const SlipPair& pair);
 
 }  // namespace decoder::recovery

@@ -1,6 +1,7 @@
 // A bit lost or doubled in a segment's data: found by where the walk
 // through its packets fills the field again, at the packet's least sure bits
-// or where a whole cycle was read as two or two as one.
+// or where a whole cycle was read as two or two as one; two such changes in
+// one field, by where the walk fills it after both.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -143,6 +144,44 @@ TEST(SlipsTest, AWholeCycleJoinedOrSplitIsPutRightByOneOfTheSlipsFound) {
       c.insert(c.end(), 8, 200);
       EXPECT_TRUE(Undone(sent, read, length)) << (joined ? "joined" : "split") << " at " << i;
     }
+  }
+}
+
+TEST(SlipsTest, TwoLengthChangesInOneSegmentArePutRightTogether) {
+  const Sent sent = FirstSegment();
+  const size_t bits = sent.read.Bits();
+  const size_t length = decoder::recovery::ExpandedLength(sent.read, sent.last);
+  ASSERT_GT(length, 0u);
+  // A sent 1 read as 00 in the file's copied bytes, and later either a bit
+  // doubled (the field two bits too long) or a bit lost (the changes cancel).
+  for (const bool doubled : {true, false}) {
+    size_t split = 3 * bits / 4 + 5;
+    while (sent.bits[split] != 1) ++split;
+    const size_t slip = 7 * bits / 8 + 3;
+    SegmentRead read = sent.read;
+    const auto at = static_cast<std::ptrdiff_t>(slip);
+    if (doubled) {
+      read.values.insert(read.values.begin() + at, read.values[slip]);
+      read.confidence.insert(read.confidence.begin() + at, 10);
+    } else {
+      read.values.erase(read.values.begin() + at);
+      read.confidence.erase(read.confidence.begin() + at);
+      read.confidence[slip] = 10;
+    }
+    read.values[split] = 0;
+    read.values.insert(read.values.begin() + static_cast<std::ptrdiff_t>(split), 0);
+    read.confidence.insert(read.confidence.begin() + static_cast<std::ptrdiff_t>(split), 60);
+    read.confidence[split + 1] = 60;
+    // No one slip fills the field to its length.
+    EXPECT_TRUE(decoder::recovery::SlipsByPackets(read, sent.last, length, 4).empty());
+    bool undone = false;
+    for (const auto& pair : decoder::recovery::SlipPairsByPackets(read, sent.last, length, 64)) {
+      const SegmentRead slipped = decoder::recovery::Slipped(read, pair);
+      undone = undone ||
+               std::equal(sent.bits.begin(), sent.bits.begin() + static_cast<std::ptrdiff_t>(bits),
+                          slipped.values.begin());
+    }
+    EXPECT_TRUE(undone) << (doubled ? "split and doubled" : "split and lost");
   }
 }
 
