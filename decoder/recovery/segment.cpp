@@ -127,20 +127,24 @@ DiskSegment ReadSegment(Decoder& d, RecoveryState& r, int32_t size) {
   s.level = r.source.level();
   s.short_frames = r.source.cycles(s.polarity).short_frames();
   s.ratio = r.source.cycles(s.polarity).ratio();
-  // The quick way first: a clean wave's check byte holds on a thinned
-  // reading too. Where it does not, the field is read in full, as though the
-  // quick reading had not been.
+  // The quick way first: a clean wave's check byte holds on the plain
+  // short/long reading too. Where it does not, the field is read in full, as
+  // though the quick reading had not been.
   if (r.source.Thins()) {
-    FieldStart start{Mark(d.Reader), d.Run.SamplePosition, d.Reader.SoundEnded, r.source};
-    r.source.Thin(true);
-    s.read = ReadDataField(d, r.source, s.polarity, size, true);
-    r.source.Thin(false);
-    s.quick = std::move(start);
+    s.quick = FieldStart{Mark(d.Reader), d.Run.SamplePosition, d.Reader.SoundEnded, r.source};
+    s.read = ReadDataFieldQuickly(d, {s.sync_frame, s.polarity, s.short_frames, s.ratio}, size);
     Checked(s);
     if (!s.check_held && !d.Run.StopRequested) {
       LogLine(d, "Recovery: " + Segment(d.Run.SegmentCounter) +
                      " failed its check byte on a quick reading; it is read again in full");
       r.source = ReadInFull(d, s, true);
+    } else {
+      // The source goes on from where the quick reading ended, with what it
+      // had learnt before the field.
+      r.source =
+          BitSource(r.variants.front(), r.rate_hz, r.nominal_short_frames, d.Run.SamplePosition);
+      r.source.ReadOnly(s.polarity);
+      r.source.Warm(s.level, s.polarity, s.short_frames, s.ratio);
     }
   } else {
     s.read = ReadDataField(d, r.source, s.polarity, size, true);
