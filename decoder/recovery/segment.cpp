@@ -119,6 +119,19 @@ void Checked(DiskSegment& s) {
   s.check_held = s.read.complete && s.read.gaps.empty() && Syndrome(s.bytes) == 0;
 }
 
+// A quick reading that ends the disk early, runs past the image or leaves
+// the disk waiting with packets that do not fill it is read in full before
+// the driver goes its way: a check byte holds by chance 1 time in 256.
+bool CourseInDoubt(const RecoveryState& r, size_t index, const DiskSegment& s) {
+  std::vector<std::span<const uint8_t>> fields;
+  for (size_t i = 0; i < index; ++i) {
+    if (!r.disk[i]) return false;
+    fields.emplace_back(r.disk[i]->bytes.data(), static_cast<size_t>(r.disk[i]->read.size));
+  }
+  fields.emplace_back(s.bytes.data(), static_cast<size_t>(s.read.size));
+  return !SoundCourse(fields, index + 1 == r.disk.size());
+}
+
 // The segment's data field from the type-0 mark just found.
 DiskSegment ReadSegment(Decoder& d, RecoveryState& r, int32_t size) {
   DiskSegment s;
@@ -134,9 +147,15 @@ DiskSegment ReadSegment(Decoder& d, RecoveryState& r, int32_t size) {
     s.quick = FieldStart{Mark(d.Reader), d.Run.SamplePosition, d.Reader.SoundEnded, r.source};
     s.read = ReadDataFieldQuickly(d, {s.sync_frame, s.polarity, s.short_frames, s.ratio}, size);
     Checked(s);
+    const size_t index = d.Run.SegmentCounter;
     if (!s.check_held && !d.Run.StopRequested) {
-      LogLine(d, "Recovery: " + Segment(d.Run.SegmentCounter) +
+      LogLine(d, "Recovery: " + Segment(index) +
                      " failed its check byte on a quick reading; it is read again in full");
+      r.source = ReadInFull(d, s, true);
+    } else if (!d.Run.StopRequested && CourseInDoubt(r, index, s)) {
+      LogLine(d, "Recovery: " + Segment(index) +
+                     " read the quick way would change where the disk ends; it is read again in"
+                     " full");
       r.source = ReadInFull(d, s, true);
     } else {
       // The source goes on from where the quick reading ended, with what it
