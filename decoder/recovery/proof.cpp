@@ -90,6 +90,13 @@ DiskExpansion ExpandDisk(std::span<const std::span<const uint8_t>> fields) {
   return e;
 }
 
+bool SoundCourse(std::span<const std::span<const uint8_t>> fields, bool last) {
+  const DiskExpansion e = ExpandDisk(fields);
+  if (e.image.size() > kImageSize) return false;
+  if (e.completed_by > 0) return last;
+  return last || e.end == fields.back().size();
+}
+
 Proof FindProof(const std::vector<const SegmentRead*>& reads, const ProofBudget& budget,
                 const StopAsked& stop) {
   Proof proof;

@@ -43,6 +43,11 @@ struct DiskExpansion {
   size_t end = 0;           // where the last field expanded ended: its CRC follows there
 };
 DiskExpansion ExpandDisk(std::span<const std::span<const uint8_t>> fields);
+// Whether the last of fields, a disk's data fields so far, sets the disk's
+// course as a sound reading does: ended only by the disk's last segment, not
+// past the image's end, and short of it only with packets that fill the
+// field exactly.
+bool SoundCourse(std::span<const std::span<const uint8_t>> fields, bool last);
 
 // Asked every few milliseconds of a search: true ends it, unfinished (the
 // user pressed Q).

@@ -1,10 +1,13 @@
 // Reading a data field bit by bit, with the gaps the wave left, and its
 // bytes as read.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "decoder/recovery/marks.h"
+#include "decoder/recovery/retry.h"
 #include "decoder/recovery/segment_read.h"
+#include "decoder/signal/signal.h"
 #include "decoder/tape/tape.h"
 
 namespace decoder::recovery {
@@ -18,6 +21,21 @@ constexpr uint8_t kEdgeConfidence = 2;
 constexpr size_t kEdgeBefore = 2;
 constexpr size_t kEdgeAfter = 1;
 constexpr int kProgressStep = 16;
+// A quick reading looks for its type-0 mark again from this many short
+// cycles before the mark's end (the mark's 80 bits, long ones included, and
+// a few before), and within this many bits.
+constexpr double kQuickBackCycles = 80 * 1.6 + 24;
+constexpr int kQuickSearchBits = 200;
+// Every bit of a quick reading counts as this sure: it stands only where the
+// check byte and the disk's CRC prove it, and nothing is repaired from it.
+constexpr uint8_t kQuickConfidence = 64;
+
+// "Decoding segment" as far as bits of the field are read.
+void ShowFieldProgress(Decoder& d, size_t bits, int32_t size) {
+  if (bits % 8 != 0 || bits > 8 * (static_cast<size_t>(size) + 1)) return;
+  const auto i = static_cast<int32_t>(bits / 8 - 1);
+  if (i % kProgressStep == 0 || size - i < kProgressStep) ShowSegmentProgress(d, i, size);
+}
 
 // The bits a gap can have held: n cycles make between n short and n long
 // ones, give or take the crossings' own error at both ends.
@@ -70,14 +88,101 @@ SegmentRead ReadDataField(Decoder& d, BitSource& source, int polarity, int32_t s
     read.values.push_back(e.value);
     read.confidence.push_back(edge > 0 ? std::min(e.confidence, kEdgeConfidence) : e.confidence);
     edge -= edge > 0 ? 1 : 0;
-    const size_t bits = read.values.size();
-    if (progress && bits % 8 == 0 && bits <= 8 * (static_cast<size_t>(read.size) + 1)) {
-      const auto i = static_cast<int32_t>(bits / 8 - 1);
-      if (i % kProgressStep == 0 || read.size - i < kProgressStep)
-        ShowSegmentProgress(d, i, read.size);
-    }
+    if (progress) ShowFieldProgress(d, read.values.size(), read.size);
   }
   read.complete = read.values.size() >= need;
+  return read;
+}
+
+namespace {
+
+// The peaks of the short and the long cycles of a quick reading's mark: a
+// cycle too close to call goes by them, as the plain decoder's does.
+struct PeakMeans {
+  std::array<int, 2> sum{};
+  std::array<int, 2> count{};
+  void Take(Detector& det, int64_t length, const Assessment& a) {
+    const int kind = length <= a.ShortCycle + 1 ? 0 : length >= a.LongCycle - 1 ? 1 : -1;
+    if (kind < 0 || det.CyclePeak == 0) return;
+    sum[static_cast<size_t>(kind)] += det.CyclePeak;
+    ++count[static_cast<size_t>(kind)];
+    // Until a long cycle has come, one too close to call counts as short.
+    det.ShortPeak = static_cast<uint8_t>(count[0] ? sum[0] / count[0] : 0);
+    det.LongPeak = static_cast<uint8_t>(count[1] ? sum[1] / count[1] : 255);
+  }
+};
+
+// The field's type-0 mark read again, in one sense of the wave, from a
+// little before it; how badly it read (its wrong bits and the cycles of its
+// 80 bits too close to call on length), or -1 where it was not found where it
+// ended before. The reader is left at the mark's end.
+int FindMarkAgain(Decoder& d, const QuickField& field, Detector& det, const Assessment& a) {
+  const auto back = static_cast<int64_t>(kQuickBackCycles * field.short_frames);
+  d.Run.SamplePosition = SeekFrame(d, field.sync_frame - back);
+  ResetDetector(det);
+  const Bits80 mark = SyncPattern(0);
+  Bits80 window;
+  Bits80 doubtful;
+  PeakMeans peaks;
+  for (int bits = 0; bits < kQuickSearchBits && !d.Reader.SoundEnded && !d.Run.StopRequested;
+       ++bits) {
+    const int64_t start = d.Run.SamplePosition;
+    window.Push(ReadBit(d, det));
+    const int64_t length = d.Run.SamplePosition - start;
+    doubtful.Push(length < 256 && det.decisions[static_cast<size_t>(length)] == kDoubtful);
+    peaks.Take(det, length, a);
+    const int wrong = MarkWrongBits(window, mark);
+    if (wrong < 0) continue;
+    // The one the field follows ends within a short cycle of where it
+    // ended before.
+    if (std::abs(static_cast<double>(d.Run.SamplePosition - field.sync_frame)) >
+        field.short_frames) {
+      return -1;
+    }
+    return wrong + doubtful.Distance(Bits80{});
+  }
+  return -1;
+}
+
+}  // namespace
+
+SegmentRead ReadDataFieldQuickly(Decoder& d, const QuickField& field, int32_t size) {
+  SegmentRead read;
+  read.size = std::max(size, 0);
+  Assessment a;
+  a.ShortCycle = static_cast<uint8_t>(std::clamp(std::lround(field.short_frames), 1L, 254L));
+  a.LongCycle = static_cast<uint8_t>(
+      std::clamp(std::lround(field.short_frames * field.ratio), a.ShortCycle + 1L, 255L));
+  Detector det;
+  StartDetector(det, a);
+  det.quiet = true;
+  // The header's polarity says which crossings a cycle runs between; the
+  // turning points of one sense of the wave can still lie better than the
+  // other's (a flat, ringing half-wave). The mark read in the header's sense
+  // first, in the other where it reads badly, and the better one taken.
+  det.inverted = field.polarity != 0;
+  const int first = FindMarkAgain(d, field, det, a);
+  if (first != 0) {
+    Detector other = det;
+    other.inverted = !det.inverted;
+    const int second = FindMarkAgain(d, field, other, a);
+    if (second >= 0 && (first < 0 || second < first)) {
+      det = other;
+    } else if (first < 0 || FindMarkAgain(d, field, det, a) < 0) {
+      return read;
+    }
+  }
+  const size_t need = read.Bits();
+  read.values.reserve(need);
+  LeaderMarkWatch next_block;
+  while (read.values.size() < need && !d.Reader.SoundEnded && !d.Run.StopRequested) {
+    const uint8_t bit = ReadBit(d, det);
+    if (next_block.Take(bit)) return read;  // a header where the data went on: read in full
+    read.values.push_back(bit);
+    ShowFieldProgress(d, read.values.size(), read.size);
+  }
+  read.confidence.assign(read.values.size(), kQuickConfidence);
+  read.complete = read.values.size() >= need && !d.Reader.SoundEnded;
   return read;
 }
 

@@ -119,6 +119,19 @@ void Checked(DiskSegment& s) {
   s.check_held = s.read.complete && s.read.gaps.empty() && Syndrome(s.bytes) == 0;
 }
 
+// A quick reading that ends the disk early, runs past the image or leaves
+// the disk waiting with packets that do not fill it is read in full before
+// the driver goes its way: a check byte holds by chance 1 time in 256.
+bool CourseInDoubt(const RecoveryState& r, size_t index, const DiskSegment& s) {
+  std::vector<std::span<const uint8_t>> fields;
+  for (size_t i = 0; i < index; ++i) {
+    if (!r.disk[i]) return false;
+    fields.emplace_back(r.disk[i]->bytes.data(), static_cast<size_t>(r.disk[i]->read.size));
+  }
+  fields.emplace_back(s.bytes.data(), static_cast<size_t>(s.read.size));
+  return !SoundCourse(fields, index + 1 == r.disk.size());
+}
+
 // The segment's data field from the type-0 mark just found.
 DiskSegment ReadSegment(Decoder& d, RecoveryState& r, int32_t size) {
   DiskSegment s;
@@ -127,20 +140,30 @@ DiskSegment ReadSegment(Decoder& d, RecoveryState& r, int32_t size) {
   s.level = r.source.level();
   s.short_frames = r.source.cycles(s.polarity).short_frames();
   s.ratio = r.source.cycles(s.polarity).ratio();
-  // The quick way first: a clean wave's check byte holds on a thinned
-  // reading too. Where it does not, the field is read in full, as though the
-  // quick reading had not been.
+  // The quick way first: a clean wave's check byte holds on the plain
+  // short/long reading too. Where it does not, the field is read in full, as
+  // though the quick reading had not been.
   if (r.source.Thins()) {
-    FieldStart start{Mark(d.Reader), d.Run.SamplePosition, d.Reader.SoundEnded, r.source};
-    r.source.Thin(true);
-    s.read = ReadDataField(d, r.source, s.polarity, size, true);
-    r.source.Thin(false);
-    s.quick = std::move(start);
+    s.quick = FieldStart{Mark(d.Reader), d.Run.SamplePosition, d.Reader.SoundEnded, r.source};
+    s.read = ReadDataFieldQuickly(d, {s.sync_frame, s.polarity, s.short_frames, s.ratio}, size);
     Checked(s);
+    const size_t index = d.Run.SegmentCounter;
     if (!s.check_held && !d.Run.StopRequested) {
-      LogLine(d, "Recovery: " + Segment(d.Run.SegmentCounter) +
+      LogLine(d, "Recovery: " + Segment(index) +
                      " failed its check byte on a quick reading; it is read again in full");
       r.source = ReadInFull(d, s, true);
+    } else if (!d.Run.StopRequested && CourseInDoubt(r, index, s)) {
+      LogLine(d, "Recovery: " + Segment(index) +
+                     " read the quick way would change where the disk ends; it is read again in"
+                     " full");
+      r.source = ReadInFull(d, s, true);
+    } else {
+      // The source goes on from where the quick reading ended, with what it
+      // had learnt before the field.
+      r.source =
+          BitSource(r.variants.front(), r.rate_hz, r.nominal_short_frames, d.Run.SamplePosition);
+      r.source.ReadOnly(s.polarity);
+      r.source.Warm(s.level, s.polarity, s.short_frames, s.ratio);
     }
   } else {
     s.read = ReadDataField(d, r.source, s.polarity, size, true);

@@ -40,6 +40,23 @@ struct SegmentRead {
 // with progress, the figure of "Decoding segment" as it goes.
 SegmentRead ReadDataField(Decoder& d, BitSource& source, int polarity, int32_t size, bool progress);
 
+// Where a data field's type-0 mark ended and what the cycles before it
+// measured.
+struct QuickField {
+  int64_t sync_frame = 0;
+  int polarity = 0;
+  double short_frames = 0;
+  double ratio = 0;
+};
+
+// The quick reading of a data field: the plain short/long reading of whole
+// cycles, minimum to minimum (maximum to maximum inverted), as the plain
+// decoder reads, with the thresholds the cycles before it measured; from its
+// mark found again in this reading. Not complete where the mark is not found
+// there, a header follows early or the recording ends; the reader is left
+// where the reading stopped.
+SegmentRead ReadDataFieldQuickly(Decoder& d, const QuickField& field, int32_t size);
+
 // The bytes of a reading taken as it stands: the data field and the check byte.
 std::vector<uint8_t> BytesOf(const SegmentRead& read);
 // The XOR of the data field and the check byte: 0 when the check holds.

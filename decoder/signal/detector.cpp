@@ -63,7 +63,7 @@ uint8_t LengthDecision(const Thresholds& t, int64_t length) {
 // A cycle too close to call goes by its peak volume.
 [[gnu::noinline]] uint8_t DecideOnVolume(Decoder& d, const Detector& det) {
   const uint8_t bit = det.CyclePeak > (det.ShortPeak + det.LongPeak) / 2.0 ? 1 : 0;
-  if (d.Run.SyncSeen) {
+  if (d.Run.SyncSeen && !det.quiet) {
     LogLine(d, "WARNING at " + NumberText(static_cast<int32_t>(d.Run.SamplePosition)) +
                    ": Could not decide bit 0/1 on length alone. Decided " + (bit ? "1" : "0") +
                    " on volume.");
@@ -101,6 +101,14 @@ inline const uint8_t* ScanPhase(const uint8_t* q, const uint8_t* end, int thresh
   return q;
 }
 
+// The frames of F as they are, or turned upside down for a recording whose
+// polarity is inverted: its cycles then run from maximum to maximum.
+template <typename F, bool kUpsideDown>
+struct Turned : F {
+  static constexpr bool kInverted = kUpsideDown;
+  static int Decode(const uint8_t* p) { return kInverted ? 255 - F::Decode(p) : F::Decode(p); }
+};
+
 // ReadBit for one sample format. Each frame does what the reader and the
 // keyboard poll would do one call at a time; where neither can do anything but
 // count (within a read block, between keyboard polls) the frames are taken
@@ -109,6 +117,7 @@ inline const uint8_t* ScanPhase(const uint8_t* q, const uint8_t* end, int thresh
 // and fall, at least every kProgressEvery frames.
 template <typename F>
 uint8_t ReadBitIn(Decoder& d, Detector& det) {
+  constexpr bool kInverted = F::kInverted;
   Reader& r = d.Reader;
   RunState& run = d.Run;
   const platform::TickSource& ticks = d.Host.ticks;
@@ -135,7 +144,8 @@ uint8_t ReadBitIn(Decoder& d, Detector& det) {
       store();
       CheckUserInterrupt(d);
       ShowProgress(d);
-      decided = Step(c, ReadFrame(r, d.Format), threshold, min_gap);
+      const uint8_t frame = ReadFrame(r, d.Format);
+      decided = Step(c, kInverted ? static_cast<uint8_t>(255 - frame) : frame, threshold, min_gap);
       if (decided) break;
       continue;
     }
@@ -219,7 +229,10 @@ void ResetDetector(Detector& det) {
 }
 
 uint8_t ReadBit(Decoder& d, Detector& det) {
-  return WithFrames(d.Format, [&](auto frames) { return ReadBitIn<decltype(frames)>(d, det); });
+  return WithFrames(d.Format, [&](auto frames) {
+    using F = decltype(frames);
+    return det.inverted ? ReadBitIn<Turned<F, true>>(d, det) : ReadBitIn<Turned<F, false>>(d, det);
+  });
 }
 
 uint8_t ReadTapeByte(Decoder& d, Detector& det) {

@@ -89,6 +89,9 @@ struct Detector {
   Direction previous_direction = Direction::kNone;
   int64_t cycle_start = 0;  // SamplePosition where the current cycle began
   uint8_t CyclePeak = 0;    // value just after the cycle's maximum; 0 = none yet
+  // Reads the wave upside down, maximum to maximum: for an inverted recording.
+  bool inverted = false;
+  bool quiet = false;  // no warning in the log for a bit decided on volume
 };
 
 constexpr uint8_t kDoubtful = 2;

@@ -159,4 +159,38 @@ TEST_F(ProofTest, TheSearchEndsWithinItsBudgetOrWhenAStopIsAskedFor) {
   EXPECT_LE(stopped.expansions, 16u);
 }
 
+// A reading whose check byte held sets the disk's course soundly only where
+// it ends the disk at its last segment, never past the image, and otherwise
+// fills its field exactly: one that does not is read in full first.
+TEST_F(ProofTest, AReadingThatWouldEndTheDiskElsewhereIsTold) {
+  auto field = [this](size_t i) {
+    return std::vector<uint8_t>(truth_[i].begin(), truth_[i].begin() + reads_[i].size);
+  };
+  std::vector<uint8_t> whole;  // the disk's three fields as one
+  for (size_t i = 0; i < 3; ++i) {
+    const std::vector<uint8_t> f = field(i);
+    whole.insert(whole.end(), f.begin(), f.end());
+  }
+  std::vector<uint8_t> twice = field(1);  // the second field's packets, then the third's
+  const std::vector<uint8_t> third = field(2);
+  twice.insert(twice.end(), third.begin(), third.end());
+  struct Case {
+    const char* what;
+    std::vector<std::vector<uint8_t>> fields;
+    bool sound;
+  };
+  const Case cases[] = {
+      {"the first as sent", {field(0)}, true},
+      {"the second as sent", {field(0), field(1)}, true},
+      {"the last as sent", {field(0), field(1), field(2)}, true},
+      {"the last read as the first: its packets end before its CRC", {field(2)}, false},
+      {"the whole disk in the first field: it ends the disk early", {whole}, false},
+      {"past the image's end", {field(0), field(1), twice}, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::span<const uint8_t>> spans(c.fields.begin(), c.fields.end());
+    EXPECT_EQ(decoder::recovery::SoundCourse(spans, c.fields.size() == 3), c.sound) << c.what;
+  }
+}
+
 }  // namespace
