@@ -51,10 +51,9 @@ class BitSource {
   // Reads only polarity p (or both again, for -1); the other's queue empties.
   void ReadOnly(int p);
 
-  // Thinned: a quicker reading, for a wave whose reading is then proved;
-  // none where the full reading is already thin (a low rate).
-  bool Thins() const { return detector_.Thins(); }
-  void Thin(bool thin) { detector_.Thin(thin); }
+  // Whether a quick plain reading of a data field first pays: not at a low
+  // rate, where the full reading is already about as thin.
+  bool QuickReadingPays() const { return detector_.Dense(); }
   double level() const { return detector_.level(); }
   const CycleReader& cycles(int p) const { return cycles_[static_cast<size_t>(p)]; }
   // Starts from what an earlier reading learnt.

@@ -26,9 +26,9 @@ constexpr double kQuietHalfLifeSeconds = 0.001;
 // hiss lost about half the disks it decodes when every frame is looked at.
 constexpr double kFramesPerShortCycle = 12;
 constexpr float kNoDip = 3.0e38f;
-// A thinned reading looks at the filtered wave this many times a short
-// cycle, or as often as the full one where that is less often.
-constexpr double kThinFramesPerShortCycle = 5;
+// A plain short/long reading needs the wave about this many times a short
+// cycle; where the full reading looks far more often, a plain one first pays.
+constexpr double kPlainFramesPerShortCycle = 5;
 
 int64_t FullStep(double nominal_cycle_frames, int average_frames) {
   return std::clamp<int64_t>(
@@ -36,11 +36,11 @@ int64_t FullStep(double nominal_cycle_frames, int average_frames) {
       std::max(1, average_frames / 2));
 }
 
-int64_t ThinStep(double nominal_cycle_frames, int average_frames) {
-  const auto thin =
-      static_cast<int64_t>(nominal_cycle_frames / kNominalRatio / kThinFramesPerShortCycle);
-  return std::clamp<int64_t>(thin, FullStep(nominal_cycle_frames, average_frames),
-                             std::max(1, average_frames));
+bool PlainReadingPays(double nominal_cycle_frames, int average_frames) {
+  const auto plain =
+      static_cast<int64_t>(nominal_cycle_frames / kNominalRatio / kPlainFramesPerShortCycle);
+  return std::min<int64_t>(plain, std::max(1, average_frames)) >
+         FullStep(nominal_cycle_frames, average_frames);
 }
 
 float Pole(const DetectorSettings& s, int64_t step, double rate_hz) {
@@ -55,20 +55,17 @@ CrossingDetector::CrossingDetector(const DetectorSettings& s, double rate_hz,
                                    double nominal_cycle_frames, int64_t first_frame)
     : short_(std::clamp(s.average_frames, 1, 16)),
       step_(FullStep(nominal_cycle_frames, short_)),
-      full_step_(step_),
-      thin_step_(ThinStep(nominal_cycle_frames, short_)),
+      dense_(PlainReadingPays(nominal_cycle_frames, short_)),
       short_part_(1.0f / static_cast<float>(short_)),
       highpass_(s.highpass_hz > 0),
       pole_(Pole(s, step_, rate_hz)),
-      full_pole_(pole_),
-      thin_pole_(Pole(s, thin_step_, rate_hz)),
       hysteresis_(s.hysteresis),
       floor_(kFloor),
       quiet_frames_(std::max<int64_t>(
           {8, std::llround(kQuietCycles * nominal_cycle_frames), int64_t{short_}})),
       quiet_step_decay_(
           std::pow(0.5, static_cast<double>(kQuietStep) / (kQuietHalfLifeSeconds * rate_hz))),
-      sums_(static_cast<size_t>(short_ + 2 + thin_step_) + kMaxFrames, 0),
+      sums_(static_cast<size_t>(short_ + 2 + step_) + kMaxFrames, 0),
       sums_count_(static_cast<size_t>(short_ + 2 + step_)),
       taken_(first_frame),
       next_(first_frame),

@@ -47,14 +47,9 @@ class CrossingDetector {
   double level() const { return level_; }
   // Starts with the level of an earlier reading of the same recording.
   void SetLevel(double level);
-  // Looks at the filtered wave less often (thinned) or as often as the
-  // settings say, from the next frames taken on: a quick first reading of a
-  // clean wave, read again in full where it is not proved.
-  bool Thins() const { return thin_step_ > full_step_; }
-  void Thin(bool thin) {
-    step_ = thin ? thin_step_ : full_step_;
-    pole_ = thin ? thin_pole_ : full_pole_;
-  }
+  // Whether it looks at the wave far more often than a plain short/long
+  // reading needs (a high rate): there a quick plain reading first pays.
+  bool Dense() const { return dense_; }
 
  private:
   // The filtered wave of the frames now complete, into z_; how many.
@@ -76,13 +71,10 @@ class CrossingDetector {
   // Settings.
   int short_;     // the moving average's length
   int64_t step_;  // frames from one filtered value to the next
-  int64_t full_step_;
-  int64_t thin_step_;
+  bool dense_;
   float short_part_;  // 1 / short_
   bool highpass_;
   float pole_;  // the high-pass's, at step_
-  float full_pole_;
-  float thin_pole_;
   double hysteresis_;
   double floor_;
   int64_t quiet_frames_;

@@ -143,7 +143,7 @@ DiskSegment ReadSegment(Decoder& d, RecoveryState& r, int32_t size) {
   // The quick way first: a clean wave's check byte holds on the plain
   // short/long reading too. Where it does not, the field is read in full, as
   // though the quick reading had not been.
-  if (r.source.Thins()) {
+  if (r.source.QuickReadingPays()) {
     s.quick = FieldStart{Mark(d.Reader), d.Run.SamplePosition, d.Reader.SoundEnded, r.source};
     s.read = ReadDataFieldQuickly(d, {s.sync_frame, s.polarity, s.short_frames, s.ratio}, size);
     Checked(s);
