@@ -54,6 +54,12 @@ sox long.wav -c 1 -b 8 eight.wav
 read -r mono_s mono_sox_s mono_ratio < <(against_sox mono.wav)
 read -r eight_s eight_sox_s eight_ratio < <(against_sox eight.wav)
 rm -f mono.wav eight.wav
+# The same disks in hiss the plain reading does not get through: -A reads
+# every data field twice, the quick way and then in full.
+"$bin/tapesynth" -o hiss.wav --rate 44100 --bits 16 --mono --lowpass 6000 --wow 0.2 \
+  --flutter 0.1 --noise 0.03 --seed 5 random.d64 games.d64 blank.d64 >/dev/null
+read -r hiss_s hiss_sox_s hiss_ratio < <(against_sox hiss.wav)
+rm -f hiss.wav
 
 bytes=$(stat -c %s long.wav)
 frames=$(((bytes - 44) / 4))
@@ -81,12 +87,17 @@ example disk and an empty one), each program the best of five runs from the page
 | \`brindlex -I -A\` on the 28-second recording | $recovery_short_s | $((recovery_short_kb / 1024)) MB ($recovery_short_kb kB) |
 | \`brindlex -I -A\` on the recording as mono 16-bit / \`sox FILE -n stat\` on it | $mono_s / $mono_sox_s | |
 | \`brindlex -I -A\` on the recording as mono 8-bit / \`sox FILE -n stat\` on it | $eight_s / $eight_sox_s | |
+| \`brindlex -I -A\` on the mono recording in hiss (noise 0.03) / \`sox FILE -n stat\` on it | $hiss_s / $hiss_sox_s | |
 | \`brindlex -I -A\` on the same three disks twice ($twice_minutes minutes) | | $((recovery_twice_kb / 1024)) MB ($recovery_twice_kb kB) |
 
 - $fps million frames a second; with -A $recovery_fps million.
 - brindlex takes **$vs_sox** times sox's time (the goal: at most 0.25) and $vs_cat times cat's;
   with -A **$recovery_vs_sox** times sox's on stereo, **$mono_ratio** on mono 16-bit and
   **$eight_ratio** on mono 8-bit (the goal: at most 0.5 on each).
+- With -A each data field is read the plain way first and read again in full only where its
+  check byte or the disk's CRC does not prove that reading: a clean recording is read once.
+  In hiss that the plain reading does not get through, every field is read twice: -A then
+  takes **$hiss_ratio** times sox's time on mono.
 - Peak memory does not grow with the recording: the faithful decoder's is the same for 28
   seconds and for $minutes minutes. With -A it is about the same for $minutes minutes and for twice
   as long (the goal: at most 16 MB); it grows only with the size of one disk's segments, which
