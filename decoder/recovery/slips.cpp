@@ -184,7 +184,6 @@ uint8_t Turned(uint8_t columns, int by) {
 struct Undone {
   uint8_t columns = 0;
   size_t resume = 0;
-  int step = 0;  // how much later the bits after it stand
 };
 
 Undone Undo(const Slip& slip, int offset, size_t total) {
@@ -194,10 +193,10 @@ Undone Undo(const Slip& slip, int offset, size_t total) {
     return static_cast<uint8_t>(1 << (static_cast<size_t>(at) % 8));
   };
   if (slip.put)  // the put-in bit; a split 1's bit becomes 0
-    return {column_at(slip.bit, slip.cycle ? 0 : slip.value), slip.bit + (slip.cycle ? 1 : 0), 1};
+    return {column_at(slip.bit, slip.cycle ? 0 : slip.value), slip.bit + (slip.cycle ? 1 : 0)};
   // Taken out; the 1 of two joined 0 bits stays in the second one's place.
-  if (slip.cycle) return {column_at(slip.bit, 1), slip.bit + 2, -1};
-  return {0, slip.bit + 1, -1};
+  if (slip.cycle) return {column_at(slip.bit, 1), slip.bit + 2};
+  return {0, slip.bit + 1};
 }
 
 // The slips of one kind (put in or taken out) within bits [first, stop), and
