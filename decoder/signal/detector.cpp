@@ -269,7 +269,7 @@ uint8_t ReadBitIn(Decoder& d, Detector& det) {
       const uint8_t* q =
           rising ? ScanPhase<F, true>(p, stop, threshold, c.previous, c.current, turned, progress)
                  : ScanPhase<F, false>(p, stop, threshold, c.previous, c.current, turned, progress);
-      c.position += (q - p) / F::kBytes;
+      c.position += static_cast<int64_t>(static_cast<size_t>(q - p) / F::kBytes);
       c.previous_direction = c.direction;
       p = q;
       if (!turned) continue;
