@@ -37,7 +37,11 @@ uint32_t TicksSinceMidnight() {
 RealTicks::RealTicks() : TickSource(TicksSinceMidnight()), thread_([this] { Run(); }) {}
 
 RealTicks::~RealTicks() {
-  stop_.store(true);
+  {
+    std::lock_guard lock(stop_mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
   thread_.join();
 }
 
@@ -47,14 +51,12 @@ void RealTicks::Delay(std::chrono::milliseconds ms) {
 
 void RealTicks::Run() {
   const auto start = std::chrono::steady_clock::now();
-  for (uint64_t n = 1; !stop_.load(); ++n) {
-    // Sleeping in short steps keeps the destructor from waiting a whole tick.
-    const auto due = start + TickTime(n);
-    while (!stop_.load() && std::chrono::steady_clock::now() < due) {
-      std::this_thread::sleep_until(
-          std::min(due, std::chrono::steady_clock::now() + std::chrono::milliseconds(10)));
-    }
-    if (!stop_.load()) Advance();
+  std::unique_lock lock(stop_mutex_);
+  for (uint64_t n = 1;; ++n) {
+    if (wake_.wait_until(lock, start + TickTime(n), [this] { return stop_; })) return;
+    lock.unlock();
+    Advance();
+    lock.lock();
   }
 }
 

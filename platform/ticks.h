@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -49,7 +50,11 @@ class RealTicks : public TickSource {
 
  private:
   void Run();
-  std::atomic<bool> stop_{false};
+  // The tick thread waits on wake_ between ticks, so the destructor ends the
+  // wait at once instead of sleeping out the rest of it.
+  std::mutex stop_mutex_;
+  std::condition_variable wake_;
+  bool stop_ = false;
   std::thread thread_;
 };
 

@@ -65,14 +65,8 @@ bool SlippedMark::Matches(const Bits80& window, uint64_t before) const {
   return false;
 }
 
-bool LeaderMarkWatch::Take(uint8_t bit) {
-  before_ = (before_ << 1) | static_cast<uint64_t>(window_.high >> 15);
-  window_.Push(bit);
-  ++bits_;
-  // The mark's last byte first: it rules out nearly every bit at the cost of
-  // a compare, where a count of bits is a library call on most processors.
-  return bits_ >= 80 + 64 && (window_.low & 0xFF) == (mark_.low & 0xFF) &&
-         std::popcount(before_) <= kLeaderWrongBits && MarkWrongBits(window_, mark_) >= 0;
+bool LeaderMarkWatch::Ended() const {
+  return std::popcount(before_) <= kLeaderWrongBits && MarkWrongBits(window_, mark_) >= 0;
 }
 
 NameMatch MatchVolumeName(const std::array<uint8_t, 32>& header) {

@@ -40,12 +40,21 @@ class SlippedMark {
 // the next side.
 class LeaderMarkWatch {
  public:
-  // Takes the next bit; true when a mark after a leader has just ended.
-  bool Take(uint8_t bit);
+  // Takes the next bit; true when a mark after a leader has just ended. The
+  // mark's last byte is compared first, here where the reading loops inline
+  // it: it rules out nearly every bit.
+  bool Take(uint8_t bit) {
+    before_ = (before_ << 1) | static_cast<uint64_t>(window_.high >> 15);
+    window_.Push(bit);
+    ++bits_;
+    return bits_ >= 80 + 64 && (window_.low & 0xFF) == (mark_.low & 0xFF) && Ended();
+  }
   // After a gap in the wave: the bits before it are no leader.
   void Reset() { *this = LeaderMarkWatch{}; }
 
  private:
+  // Whether the window holds the mark after a leader, its last byte aside.
+  bool Ended() const;
   Bits80 mark_ = SyncPattern(2);
   Bits80 window_;
   uint64_t before_ = 0;  // the 64 bits before the window

@@ -2,7 +2,11 @@
 // from one minimum to the next and tells a long cycle (1) from a short one (0),
 // by its peak volume when its length is too close to call.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "decoder/signal/frames.h"
 #include "decoder/signal/signal.h"
@@ -77,6 +81,73 @@ inline uint8_t DecideBit(Decoder& d, const Detector& det, int64_t length) {
   return decision == kDoubtful ? DecideOnVolume(d, det) : decision;
 }
 
+// How many frames are looked at together for the end of a rise or fall: the
+// first of them that turns is found without a branch for every frame, whose
+// exit would be mispredicted once in every rise and fall.
+constexpr size_t kTurnBlock = 16;
+
+#if defined(__SSE2__)
+// Eight frames from p, each as F::Decode makes it, in 16-bit lanes.
+template <bool kStereo, bool kSixteen>
+inline __m128i DecodeEight(Frames<kStereo, kSixteen>, const uint8_t* p) {
+  const auto load = [p](int i) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+  };
+  if constexpr (kSixteen && kStereo) {
+    // Each channel's high byte as a signed byte; the two of a frame added,
+    // moved up by 256 and halved.
+    const __m128i ones = _mm_set1_epi16(1), up = _mm_set1_epi32(256);
+    const auto sums = [&](int i) {
+      return _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_srai_epi16(load(i), 8), ones), up), 1);
+    };
+    return _mm_packs_epi32(sums(0), sums(1));
+  } else if constexpr (kSixteen) {
+    return _mm_xor_si128(_mm_srli_epi16(load(0), 8), _mm_set1_epi16(0x80));
+  } else if constexpr (kStereo) {
+    const __m128i frames = load(0);
+    return _mm_srli_epi16(
+        _mm_add_epi16(_mm_and_si128(frames, _mm_set1_epi16(0xFF)), _mm_srli_epi16(frames, 8)), 1);
+  } else {
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                             _mm_setzero_si128());
+  }
+}
+#endif
+
+// The first of the kTurnBlock frames at q that turns the other way by more
+// than threshold from the frame before it (before is the frame ahead of q), or
+// kTurnBlock where none does.
+template <typename F, bool kRising>
+inline size_t FirstTurn(const uint8_t* q, int before, int threshold) {
+#if defined(__SSE2__)
+  __m128i first = DecodeEight(F{}, q);
+  __m128i second = DecodeEight(F{}, q + 8 * F::kBytes);
+  if constexpr (F::kInverted) {
+    const __m128i top = _mm_set1_epi16(255);
+    first = _mm_sub_epi16(top, first);
+    second = _mm_sub_epi16(top, second);
+  }
+  // Each frame's predecessor: the lanes moved up by one.
+  const __m128i first_before = _mm_insert_epi16(_mm_slli_si128(first, 2), before, 0);
+  const __m128i second_before = _mm_or_si128(_mm_slli_si128(second, 2), _mm_srli_si128(first, 14));
+  const __m128i limit = _mm_set1_epi16(static_cast<int16_t>(threshold));
+  const auto turns = [&](__m128i from, __m128i to) {
+    return _mm_cmpgt_epi16(kRising ? _mm_sub_epi16(from, to) : _mm_sub_epi16(to, from), limit);
+  };
+  const auto mask = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_packs_epi16(turns(first_before, first), turns(second_before, second))));
+  return mask != 0 ? static_cast<size_t>(std::countr_zero(mask)) : kTurnBlock;
+#else
+  int prev = before;
+  for (size_t k = 0; k < kTurnBlock; ++k) {
+    const int cur = F::Decode(q + k * F::kBytes);
+    if (kRising ? prev - cur > threshold : cur - prev > threshold) return k;
+    prev = cur;
+  }
+  return kTurnBlock;
+#endif
+}
+
 // Reads the frames of one rise (or fall) from q up to end, as far as the first
 // that turns the other way by more than threshold: only that one can be a
 // turning point. Returns where it stopped; turned tells whether it found one.
@@ -87,6 +158,21 @@ inline const uint8_t* ScanPhase(const uint8_t* q, const uint8_t* end, int thresh
                                 Progress& progress) {
   int prev = previous, cur = current;  // frame values as int: no narrowing in the loop
   progress(q);
+  while (static_cast<size_t>(end - q) >= kTurnBlock * F::kBytes) {
+    const size_t k = FirstTurn<F, kRising>(q, cur, threshold);
+    if (k < kTurnBlock) {
+      prev = k == 0 ? cur : F::Decode(q + (k - 1) * F::kBytes);
+      cur = F::Decode(q + k * F::kBytes);
+      q += (k + 1) * F::kBytes;
+      turned = true;
+      previous = static_cast<uint8_t>(prev);
+      current = static_cast<uint8_t>(cur);
+      return q;
+    }
+    prev = F::Decode(q + (kTurnBlock - 2) * F::kBytes);
+    cur = F::Decode(q + (kTurnBlock - 1) * F::kBytes);
+    q += kTurnBlock * F::kBytes;
+  }
   while (q != end) {
     prev = cur;
     cur = F::Decode(q);
@@ -183,7 +269,7 @@ uint8_t ReadBitIn(Decoder& d, Detector& det) {
       const uint8_t* q =
           rising ? ScanPhase<F, true>(p, stop, threshold, c.previous, c.current, turned, progress)
                  : ScanPhase<F, false>(p, stop, threshold, c.previous, c.current, turned, progress);
-      c.position += (q - p) / F::kBytes;
+      c.position += static_cast<int64_t>(static_cast<size_t>(q - p) / F::kBytes);
       c.previous_direction = c.direction;
       p = q;
       if (!turned) continue;

@@ -22,7 +22,8 @@ uint8_t ReferenceBit(decoder::Decoder& d, decoder::Detector& det) {
     decoder::CheckUserInterrupt(d);
     decoder::ShowProgress(d);
     det.previous = det.current;
-    det.current = decoder::ReadFrame(d.Reader, d.Format);
+    const uint8_t frame = decoder::ReadFrame(d.Reader, d.Format);
+    det.current = det.inverted ? static_cast<uint8_t>(255 - frame) : frame;  // maximum to maximum
     det.previous_direction = det.direction;
     if (std::abs(det.previous - det.current) > d.Settings.VolumeThreshold) {
       det.direction = det.previous > det.current ? Direction::kFalling : Direction::kRising;
@@ -92,7 +93,8 @@ struct Outcome {
   uint16_t polls;
 };
 
-Outcome Decode(const decoder::SampleFormat& f, int threshold, bool reference, int stop_after_key) {
+Outcome Decode(const decoder::SampleFormat& f, int threshold, bool inverted, bool reference,
+               int stop_after_key) {
   testing_support::MemoryHost mh;
   if (stop_after_key > 0) {
     for (int i = 0; i < stop_after_key; ++i) mh.keyboard.Press('x');
@@ -109,6 +111,7 @@ Outcome Decode(const decoder::SampleFormat& f, int threshold, bool reference, in
   a.ShortPeak = 160;
   a.LongPeak = 200;
   decoder::StartDetector(det, a);
+  det.inverted = inverted;
   Outcome run;
   while (!d.Reader.SoundEnded && !d.Run.StopRequested) {
     const int bit = reference ? ReferenceBit(d, det) : decoder::ReadBit(d, det);
@@ -129,18 +132,21 @@ TEST(DetectorReference, GivesTheSameBitsAsThePlainRules) {
     // Several read blocks of 16384 bytes, so frames straddle their ends.
     testing_support::WriteFile("rough.raw", Rough(f, seed++, 60000));
     for (int threshold : {0, 3}) {
-      for (int keys : {0, 7}) {
-        const Outcome fast = Decode(f, threshold, false, keys);
-        const Outcome plain = Decode(f, threshold, true, keys);
-        const std::string what = std::to_string(f.StereoSound) + std::to_string(f.SixteenBitSound) +
-                                 " threshold " + std::to_string(threshold) + " keys " +
-                                 std::to_string(keys);
-        ASSERT_GT(plain.bits.size(), keys > 0 ? 100u : 1000u) << what;
-        EXPECT_EQ(fast.bits, plain.bits) << what;
-        EXPECT_EQ(fast.bytes_read, plain.bytes_read) << what;
-        EXPECT_EQ(fast.stopped, plain.stopped) << what;
-        EXPECT_EQ(fast.polls, plain.polls) << what;
-        EXPECT_EQ(fast.stopped, keys > 0) << what;
+      for (bool inverted : {false, true}) {
+        for (int keys : {0, 7}) {
+          const Outcome fast = Decode(f, threshold, inverted, false, keys);
+          const Outcome plain = Decode(f, threshold, inverted, true, keys);
+          const std::string what = std::to_string(f.StereoSound) +
+                                   std::to_string(f.SixteenBitSound) + " threshold " +
+                                   std::to_string(threshold) + (inverted ? " inverted" : "") +
+                                   " keys " + std::to_string(keys);
+          ASSERT_GT(plain.bits.size(), keys > 0 ? 100u : 1000u) << what;
+          EXPECT_EQ(fast.bits, plain.bits) << what;
+          EXPECT_EQ(fast.bytes_read, plain.bytes_read) << what;
+          EXPECT_EQ(fast.stopped, plain.stopped) << what;
+          EXPECT_EQ(fast.polls, plain.polls) << what;
+          EXPECT_EQ(fast.stopped, keys > 0) << what;
+        }
       }
     }
   }
