@@ -226,6 +226,11 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
   }
   Proof proof = FindProof(Reads(r, last), budget, stop);
   if (proof.proved || d.Run.StopRequested) return proof;
+  // The first readings, for pairs of slips: readings taken together with
+  // others of other settings hold bits of both, and their slips no longer
+  // stand out.
+  std::vector<SegmentRead> first_reads;
+  for (size_t i = 0; i <= last; ++i) first_reads.push_back(r.disk[i]->read);
   const int64_t kept_back = std::clamp<int64_t>(*work.left() / 8, 0, kPairsWork);
   *work.left() -= kept_back;
   const bool held = r.EveryCheckByteHeld(last);
@@ -322,6 +327,7 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
     std::vector<SegmentRead> as_read;
     std::vector<std::vector<Slip>> fit;
     std::vector<std::vector<SlipPair>> fit_pairs;
+    std::vector<bool> pairs_of_first;  // the pairs undo slips of the first reading
     std::vector<size_t> rests;
     size_t combinations = 1;
     // What each segment expands to as read: a failed one must make up the
@@ -342,6 +348,7 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
       rests.push_back(rest);
       fit.push_back(SlipsByPackets(as_read.back(), i == last, rest, kSlipPlaces));
       fit_pairs.emplace_back();
+      pairs_of_first.push_back(false);
       combinations *= fit.back().size() + 1;
       if (combinations > kSlipCombinations) break;
     }
@@ -349,8 +356,12 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
     // stay few.
     for (size_t k = 0; k < fit.size() && combinations <= kSlipCombinations; ++k) {
       if (!fit[k].empty()) continue;
-      std::vector<SlipPair> pairs =
-          SlipPairsByPackets(as_read[k], failed[k] == last, rests[k], kSlipPairs);
+      const bool end = failed[k] == last;
+      std::vector<SlipPair> pairs = SlipPairsByPackets(as_read[k], end, rests[k], kSlipPairs);
+      if (pairs.empty()) {
+        pairs_of_first[k] = true;
+        pairs = SlipPairsByPackets(first_reads[failed[k]], end, rests[k], kSlipPairs);
+      }
       if (combinations * (pairs.size() + 1) > kSlipCombinations) continue;
       combinations *= pairs.size() + 1;
       fit_pairs[k] = std::move(pairs);
@@ -359,7 +370,8 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
     const auto undone = [&](size_t k, size_t n) {
       if (n == 0) return as_read[k];
       if (n <= fit[k].size()) return Slipped(as_read[k], fit[k][n - 1]);
-      return Slipped(as_read[k], fit_pairs[k][n - 1 - fit[k].size()]);
+      const SlipPair& pair = fit_pairs[k][n - 1 - fit[k].size()];
+      return Slipped(pairs_of_first[k] ? first_reads[failed[k]] : as_read[k], pair);
     };
     std::vector<size_t> pick(failed.size(), 0);
     // Every segment as read first, where the readings as they stand were
