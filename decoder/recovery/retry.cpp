@@ -327,7 +327,7 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
     std::vector<SegmentRead> as_read;
     std::vector<std::vector<Slip>> fit;
     std::vector<std::vector<SlipPair>> fit_pairs;
-    std::vector<bool> pairs_of_first;  // the pairs undo slips of the first reading
+    std::vector<bool> of_first;  // its slips and pairs undo those of the first reading
     std::vector<size_t> rests;
     size_t combinations = 1;
     // What each segment expands to as read: a failed one must make up the
@@ -348,7 +348,7 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
       rests.push_back(rest);
       fit.push_back(SlipsByPackets(as_read.back(), i == last, rest, kSlipPlaces));
       fit_pairs.emplace_back();
-      pairs_of_first.push_back(false);
+      of_first.push_back(false);
       combinations *= fit.back().size() + 1;
       if (combinations > kSlipCombinations) break;
     }
@@ -359,8 +359,20 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
       const bool end = failed[k] == last;
       std::vector<SlipPair> pairs = SlipPairsByPackets(as_read[k], end, rests[k], kSlipPairs);
       if (pairs.empty()) {
-        pairs_of_first[k] = true;
+        of_first[k] = true;
         pairs = SlipPairsByPackets(first_reads[failed[k]], end, rests[k], kSlipPairs);
+      }
+      if (pairs.empty()) {
+        // One slip in the first reading with a few wrong bits besides (one
+        // in a run's count leaves the field a power of two bytes off): the
+        // slips the check byte and the least sure bits point at, each proved
+        // with the few repairs they need.
+        std::vector<Slip> slips =
+            SlipsByPackets(first_reads[failed[k]], end, rests[k], kSlipPairs, true);
+        slips.resize(std::min(slips.size(), kSlipCombinations / combinations - 1));
+        combinations *= slips.size() + 1;
+        fit[k] = std::move(slips);
+        continue;
       }
       if (combinations * (pairs.size() + 1) > kSlipCombinations) continue;
       combinations *= pairs.size() + 1;
@@ -369,9 +381,10 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
     // Choice n of a segment: 0 as read, then its slips, then its pairs.
     const auto undone = [&](size_t k, size_t n) {
       if (n == 0) return as_read[k];
-      if (n <= fit[k].size()) return Slipped(as_read[k], fit[k][n - 1]);
+      if (n <= fit[k].size())
+        return Slipped(of_first[k] ? first_reads[failed[k]] : as_read[k], fit[k][n - 1]);
       const SlipPair& pair = fit_pairs[k][n - 1 - fit[k].size()];
-      return Slipped(pairs_of_first[k] ? first_reads[failed[k]] : as_read[k], pair);
+      return Slipped(of_first[k] ? first_reads[failed[k]] : as_read[k], pair);
     };
     std::vector<size_t> pick(failed.size(), 0);
     // Every segment as read first, where the readings as they stand were
@@ -389,7 +402,7 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
       bool pair = false;
       for (size_t k = 0; k < failed.size(); ++k) {
         r.disk[failed[k]]->read = undone(k, pick[k]);
-        pair = pair || pick[k] > fit[k].size();
+        pair = pair || pick[k] > fit[k].size() || (pick[k] > 0 && of_first[k]);
       }
       ProofBudget budget_now = few;
       if (pair) {

@@ -39,7 +39,10 @@ size_t ExpandedLength(const SegmentRead& read, bool last);
 // doubled there, or a 1 read as two 0s or two 0s as a 1); with a length,
 // only where the field then expands to that many bytes. None when the
 // packets fill the field as read (to that length, where given).
-std::vector<Slip> SlipsByPackets(const SegmentRead& read, bool last, size_t length, size_t places);
+// Where `flipped`, also where one wrong bit of a run's count leaves the
+// field a power of two bytes off that length.
+std::vector<Slip> SlipsByPackets(const SegmentRead& read, bool last, size_t length, size_t places,
+                                 bool flipped = false);
 
 // Two slips in one reading, the first before the second, each at its bit
 // of the reading as it stands.
