@@ -367,8 +367,16 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
         // in a run's count leaves the field a power of two bytes off): the
         // slips the check byte and the least sure bits point at, each proved
         // with the few repairs they need.
-        std::vector<Slip> slips =
-            SlipsByPackets(first_reads[failed[k]], end, rests[k], kSlipPairs, true);
+        SegmentRead& first = first_reads[failed[k]];
+        std::vector<Slip> slips;
+        // A gap's bits counted otherwise: the count whose reading has such a
+        // slip, the gap's bits left to the repairs.
+        for (const SegmentRead& counted : GapCounted(first)) {
+          slips = SlipsByPackets(counted, end, rests[k], kSlipPairs, true);
+          if (slips.empty()) continue;
+          first = counted;
+          break;
+        }
         slips.resize(std::min(slips.size(), kSlipCombinations / combinations - 1));
         combinations *= slips.size() + 1;
         fit[k] = std::move(slips);

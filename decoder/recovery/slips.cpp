@@ -248,7 +248,8 @@ std::vector<std::pair<Slip, int>> SlipsWithin(const SegmentRead& read, size_t fi
 constexpr size_t kFlipBits = 12;
 
 // The slips of one kind within bits [first, stop) after which the check
-// byte holds with one or two of the reading's least sure bits flipped, at
+// byte holds as it stands or with one or two of the reading's least sure
+// bits flipped, at
 // most `keep`: those the flips of least confidence make hold first.
 std::vector<Slip> SlipsByFlips(const SegmentRead& read, size_t first, size_t stop, bool put,
                                size_t keep) {
@@ -284,6 +285,7 @@ std::vector<Slip> SlipsByFlips(const SegmentRead& read, size_t first, size_t sto
       if ((flips == odd || (unknown != 0 && (flips ^ unknown) == odd)) && (cost < 0 || c < cost))
         cost = c;
     };
+    fits(0, 0);
     for (size_t a = 0; a < few; ++a) {
       if (unsure[a] == slip.bit) continue;
       fits(column(unsure[a]), read.confidence[unsure[a]]);
@@ -362,6 +364,9 @@ uint8_t ByteUndone(const std::vector<uint8_t>& v, size_t from, Slip slip) {
 }
 
 constexpr size_t kPacketPairs = 64;
+
+// At most this many bits more than a gap was read with are counted in it.
+constexpr size_t kGapCounts = 4;
 
 }  // namespace
 
@@ -467,6 +472,29 @@ std::vector<SlipPair> SlipPairsByPackets(const SegmentRead& read, bool last, siz
                     ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t k = 0; k < kept; ++k) pairs.push_back(ranked[k].second);
   return pairs;
+}
+
+std::vector<SegmentRead> GapCounted(const SegmentRead& read) {
+  if (read.gaps.empty()) return {read};
+  std::vector<SegmentRead> counted;
+  if (read.gaps.size() > 1) return counted;
+  const DataGap& gap = read.gaps.front();
+  if (gap.bit + gap.filled > read.values.size()) return counted;
+  for (size_t n = gap.fewest; n <= gap.most && n <= gap.filled + kGapCounts; ++n) {
+    SegmentRead c = read;
+    c.gaps.clear();
+    const auto at = c.values.begin() + static_cast<std::ptrdiff_t>(gap.bit);
+    c.values.erase(at, at + static_cast<std::ptrdiff_t>(gap.filled));
+    c.values.insert(c.values.begin() + static_cast<std::ptrdiff_t>(gap.bit), n, 0);
+    const auto sure = c.confidence.begin() + static_cast<std::ptrdiff_t>(gap.bit);
+    c.confidence.erase(sure, sure + static_cast<std::ptrdiff_t>(gap.filled));
+    c.confidence.insert(c.confidence.begin() + static_cast<std::ptrdiff_t>(gap.bit), n, 0);
+    if (n == gap.filled)
+      counted.insert(counted.begin(), std::move(c));
+    else
+      counted.push_back(std::move(c));
+  }
+  return counted;
 }
 
 SegmentRead Slipped(const SegmentRead& read, const SlipPair& pair) {

@@ -57,6 +57,12 @@ using SlipPair = std::array<Slip, 2>;
 std::vector<SlipPair> SlipPairsByPackets(const SegmentRead& read, bool last, size_t length,
                                          size_t keep);
 
+// A reading with one gap as it stands, then with each other count of bits
+// the gap allows (a few more than it was read with at most), those bits
+// unsure and no longer a gap; one without gaps as it stands; none with more
+// gaps.
+std::vector<SegmentRead> GapCounted(const SegmentRead& read);
+
 // The reading with the slip undone.
 SegmentRead Slipped(const SegmentRead& read, const Slip& slip);
 // The reading with both slips undone.

@@ -2,7 +2,8 @@
 // through its packets fills the field again, at the packet's least sure bits
 // or where a whole cycle was read as two or two as one; two such changes in
 // one field, by where the walk fills it after both; one with a few unsure
-// wrong bits besides, by the check byte those bits make hold.
+// wrong bits besides, by the check byte those bits make hold; a gap counted
+// with each number of bits it allows, for the slip after it.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -251,4 +252,47 @@ TEST(SlipsTest, ASlipWithAFewUnsureWrongBitsBesidesIsFoundByTheCheckByte) {
     }
     EXPECT_TRUE(found) << c.what;
   }
+}
+
+TEST(SlipsTest, AGapThatHeldABitMoreIsCountedSoTheSlipAfterItIsFound) {
+  const Sent sent = FirstSegment();
+  const size_t bits = sent.read.Bits();
+  const size_t length = decoder::recovery::ExpandedLength(sent.read, sent.last);
+  ASSERT_GT(length, 0u);
+  // Three bits lost in a gap, read as two; later a sent 1 read as 00: the
+  // field's length is right, every bit between them one place early.
+  const size_t gap = bits / 2 + 11;
+  size_t split = 3 * bits / 4 + 5;
+  while (sent.bits[split] != 1) ++split;
+  SegmentRead read = sent.read;
+  std::mt19937 random(7);
+  for (uint8_t& sure : read.confidence) sure = static_cast<uint8_t>(20 + random() % 200);
+  read.values[split] = 0;
+  read.values.insert(read.values.begin() + static_cast<std::ptrdiff_t>(split), 0);
+  read.confidence.insert(read.confidence.begin() + static_cast<std::ptrdiff_t>(split), 150);
+  read.confidence[split + 1] = 150;
+  const auto at = static_cast<std::ptrdiff_t>(gap);
+  read.values.erase(read.values.begin() + at, read.values.begin() + at + 3);
+  read.values.insert(read.values.begin() + at, 2, 0);
+  read.confidence.erase(read.confidence.begin() + at, read.confidence.begin() + at + 3);
+  read.confidence.insert(read.confidence.begin() + at, 2, 0);
+  decoder::recovery::DataGap lost;
+  lost.bit = gap;
+  lost.filled = 2;
+  lost.fewest = 2;
+  lost.most = 3;
+  read.gaps.push_back(lost);
+  // Sent as found, but for the gap's bits, left to the repairs.
+  const auto matches = [&](const SegmentRead& slipped) {
+    for (size_t i = 0; i + 1 < bits; ++i)
+      if ((i < gap || i >= gap + 3) && slipped.values[i] != sent.bits[i]) return false;
+    return true;
+  };
+  bool found = false;
+  for (const SegmentRead& counted : decoder::recovery::GapCounted(read)) {
+    EXPECT_TRUE(counted.gaps.empty());
+    for (const Slip& slip : decoder::recovery::SlipsByPackets(counted, sent.last, length, 64, true))
+      found = found || matches(decoder::recovery::Slipped(counted, slip));
+  }
+  EXPECT_TRUE(found);
 }
