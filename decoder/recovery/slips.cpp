@@ -147,8 +147,6 @@ std::vector<Slip> SlipsByPackets(const SegmentRead& read, bool last, size_t leng
         continue;
       const size_t first = 8 * (controls[c - 1] + 1);
       const size_t stop = 8 * controls[c];
-      std::vector<size_t> at;
-      for (size_t b = first; b < stop; ++b) at.push_back(b);
       if (flipped) {
         // The check byte shows few wrong bits besides: the slips after which
         // it holds once some of the reading's least sure bits are flipped.
@@ -156,6 +154,8 @@ std::vector<Slip> SlipsByPackets(const SegmentRead& read, bool last, size_t leng
         slips.insert(slips.end(), by_flips.begin(), by_flips.end());
         continue;
       }
+      std::vector<size_t> at;
+      for (size_t b = first; b < stop; ++b) at.push_back(b);
       // Where the check byte holds after it, first.
       for (const Slip& h : hold)
         if (h.bit >= first && h.bit < stop && h.put == (shift < 0)) slips.push_back(h);
@@ -249,8 +249,8 @@ constexpr size_t kFlipBits = 12;
 
 // The slips of one kind within bits [first, stop) after which the check
 // byte holds as it stands or with one or two of the reading's least sure
-// bits flipped, at
-// most `keep`: those the flips of least confidence make hold first.
+// bits flipped, at most `keep`: those the flips of least confidence make
+// hold first.
 std::vector<Slip> SlipsByFlips(const SegmentRead& read, size_t first, size_t stop, bool put,
                                size_t keep) {
   const std::vector<uint8_t>& v = read.values;
@@ -342,26 +342,7 @@ struct PacketPair {
   size_t first[2];
   size_t stop[2];
   int shift[2];
-  // For a second slip in a run's control byte, which changed the run's
-  // count: the control byte it must give back; -1 otherwise.
-  int control = -1;
 };
-
-// The byte from bit `from` of the reading with the slip (at or after it)
-// undone.
-uint8_t ByteUndone(const std::vector<uint8_t>& v, size_t from, Slip slip) {
-  SegmentRead piece;
-  const size_t stop = std::min(v.size(), from + 12);
-  piece.values.assign(v.begin() + static_cast<std::ptrdiff_t>(from),
-                      v.begin() + static_cast<std::ptrdiff_t>(stop));
-  piece.values.resize(12, 0);
-  piece.confidence.assign(piece.values.size(), 0);
-  slip.bit -= from;
-  const SegmentRead undone = Slipped(piece, slip);
-  uint8_t b = 0;
-  for (size_t j = 0; j < 8; ++j) b = static_cast<uint8_t>(b << 1 | undone.values[j]);
-  return b;
-}
 
 constexpr size_t kPacketPairs = 64;
 
@@ -403,32 +384,13 @@ std::vector<SlipPair> SlipPairsByPackets(const SegmentRead& read, bool last, siz
       size_t count = counts[c];
       while (p < end && count < kImageSize && found.size() < kPacketPairs) {
         const size_t before = p;
-        const size_t count_before = count;
         p = NextPacket(first[p], p, end, count);
         if (p >= end) break;
         for (const int s2 : {-1, 1}) {
           const WalksFrom& w = after[static_cast<size_t>((s1 + s2) / 2 + 1)];
-          if (w.ends[p] != end) continue;
-          if (count + w.counts[p] == length)
+          if (w.ends[p] == end && count + w.counts[p] == length)
             found.push_back(
                 {{8 * (controls[c - 1] + 1), at(before + 1)}, {8 * controls[c], at(p)}, {s1, s2}});
-          // A slip in a run's control byte leaves the packets where they
-          // are and changes only the run's count.
-          const auto need = static_cast<std::ptrdiff_t>(length) -
-                            static_cast<std::ptrdiff_t>(count_before + w.counts[p]);
-          if ((first[before] & 0x80) == 0 || need < 0 || need >= 0x80 ||
-              count == count_before + static_cast<size_t>(need))
-            continue;
-          const auto control = static_cast<uint8_t>(0x80 | need);
-          const std::vector<std::pair<Slip, int>> in_control =
-              SlipsWithin(read, at(before), at(before) + 8, s2 < 0);
-          if (std::any_of(in_control.begin(), in_control.end(), [&](const auto& slip) {
-                return ByteUndone(v, at(before), slip.first) == control;
-              }))
-            found.push_back({{8 * (controls[c - 1] + 1), at(before)},
-                             {8 * controls[c], at(before) + 8},
-                             {s1, s2},
-                             control});
         }
       }
     }
@@ -447,7 +409,6 @@ std::vector<SlipPair> SlipPairsByPackets(const SegmentRead& read, bool last, siz
     for (const auto& [slip, unsure] : SlipsWithin(read, pp.first[1], pp.stop[1], pp.shift[1] < 0)) {
       const Undone u = Undo(slip, d1, total);
       if (u.resume > tail_end) continue;
-      if (pp.control >= 0 && ByteUndone(v, pp.first[1], slip) != pp.control) continue;
       const auto share =
           static_cast<uint8_t>(Turned(columns[slip.bit], d1) ^ u.columns ^
                                Turned(columns[tail_end] ^ columns[u.resume], d1 + d2));

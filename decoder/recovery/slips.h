@@ -39,8 +39,11 @@ size_t ExpandedLength(const SegmentRead& read, bool last);
 // doubled there, or a 1 read as two 0s or two 0s as a 1); with a length,
 // only where the field then expands to that many bytes. None when the
 // packets fill the field as read (to that length, where given).
-// Where `flipped`, also where one wrong bit of a run's count leaves the
-// field a power of two bytes off that length.
+// Where `flipped`, for a reading with a few unsure wrong bits besides: also
+// where one wrong bit of a run's count leaves the field a power of two bytes
+// off that length, and in each such packet the `places` slips after which
+// the check byte holds with the fewest and least sure of the reading's
+// unsure bits flipped, instead of the least sure places.
 std::vector<Slip> SlipsByPackets(const SegmentRead& read, bool last, size_t length, size_t places,
                                  bool flipped = false);
 
