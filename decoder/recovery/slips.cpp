@@ -263,7 +263,8 @@ std::vector<Slip> SlipsByFlips(const SegmentRead& read, size_t first, size_t sto
                     [&](size_t a, size_t b) { return read.confidence[a] < read.confidence[b]; });
   unsure.resize(few);
   std::vector<std::pair<std::pair<int, int>, Slip>> ranked;
-  for (const auto& [slip, sure] : SlipsWithin(read, first, stop, put)) {
+  for (const auto& [within, sure] : SlipsWithin(read, first, stop, put)) {
+    const Slip& slip = within;  // a binding a lambda can name
     const int d = put ? 1 : -1;
     const Undone u = Undo(slip, 0, total);
     const size_t tail_end =
