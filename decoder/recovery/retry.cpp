@@ -226,6 +226,11 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
   }
   Proof proof = FindProof(Reads(r, last), budget, stop);
   if (proof.proved || d.Run.StopRequested) return proof;
+  // The first readings, for pairs of slips: readings taken together with
+  // others of other settings hold bits of both, and their slips no longer
+  // stand out.
+  std::vector<SegmentRead> first_reads;
+  for (size_t i = 0; i <= last; ++i) first_reads.push_back(r.disk[i]->read);
   const int64_t kept_back = std::clamp<int64_t>(*work.left() / 8, 0, kPairsWork);
   *work.left() -= kept_back;
   const bool held = r.EveryCheckByteHeld(last);
@@ -322,6 +327,7 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
     std::vector<SegmentRead> as_read;
     std::vector<std::vector<Slip>> fit;
     std::vector<std::vector<SlipPair>> fit_pairs;
+    std::vector<bool> of_first;  // its slips and pairs undo those of the first reading
     std::vector<size_t> rests;
     size_t combinations = 1;
     // What each segment expands to as read: a failed one must make up the
@@ -342,6 +348,7 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
       rests.push_back(rest);
       fit.push_back(SlipsByPackets(as_read.back(), i == last, rest, kSlipPlaces));
       fit_pairs.emplace_back();
+      of_first.push_back(false);
       combinations *= fit.back().size() + 1;
       if (combinations > kSlipCombinations) break;
     }
@@ -349,8 +356,32 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
     // stay few.
     for (size_t k = 0; k < fit.size() && combinations <= kSlipCombinations; ++k) {
       if (!fit[k].empty()) continue;
-      std::vector<SlipPair> pairs =
-          SlipPairsByPackets(as_read[k], failed[k] == last, rests[k], kSlipPairs);
+      const bool end = failed[k] == last;
+      std::vector<SlipPair> pairs = SlipPairsByPackets(as_read[k], end, rests[k], kSlipPairs);
+      if (pairs.empty()) {
+        of_first[k] = true;
+        pairs = SlipPairsByPackets(first_reads[failed[k]], end, rests[k], kSlipPairs);
+      }
+      if (pairs.empty()) {
+        // One slip in the first reading with a few wrong bits besides (one
+        // in a run's count leaves the field a power of two bytes off): the
+        // slips the check byte and the least sure bits point at, each proved
+        // with the few repairs they need.
+        SegmentRead& first = first_reads[failed[k]];
+        std::vector<Slip> slips;
+        // A gap's bits counted otherwise: the count whose reading has such a
+        // slip, the gap's bits left to the repairs.
+        for (const SegmentRead& counted : GapCounted(first)) {
+          slips = SlipsByPackets(counted, end, rests[k], kSlipPairs, true);
+          if (slips.empty()) continue;
+          first = counted;
+          break;
+        }
+        slips.resize(std::min(slips.size(), kSlipCombinations / combinations - 1));
+        combinations *= slips.size() + 1;
+        fit[k] = std::move(slips);
+        continue;
+      }
       if (combinations * (pairs.size() + 1) > kSlipCombinations) continue;
       combinations *= pairs.size() + 1;
       fit_pairs[k] = std::move(pairs);
@@ -358,8 +389,10 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
     // Choice n of a segment: 0 as read, then its slips, then its pairs.
     const auto undone = [&](size_t k, size_t n) {
       if (n == 0) return as_read[k];
-      if (n <= fit[k].size()) return Slipped(as_read[k], fit[k][n - 1]);
-      return Slipped(as_read[k], fit_pairs[k][n - 1 - fit[k].size()]);
+      if (n <= fit[k].size())
+        return Slipped(of_first[k] ? first_reads[failed[k]] : as_read[k], fit[k][n - 1]);
+      const SlipPair& pair = fit_pairs[k][n - 1 - fit[k].size()];
+      return Slipped(of_first[k] ? first_reads[failed[k]] : as_read[k], pair);
     };
     std::vector<size_t> pick(failed.size(), 0);
     // Every segment as read first, where the readings as they stand were
@@ -377,7 +410,7 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
       bool pair = false;
       for (size_t k = 0; k < failed.size(); ++k) {
         r.disk[failed[k]]->read = undone(k, pick[k]);
-        pair = pair || pick[k] > fit[k].size();
+        pair = pair || pick[k] > fit[k].size() || (pick[k] > 0 && of_first[k]);
       }
       ProofBudget budget_now = few;
       if (pair) {

@@ -95,7 +95,23 @@ size_t ExpandedLength(const SegmentRead& read, bool last) {
   return Fills(walk, end, last) ? walk.second : 0;
 }
 
-std::vector<Slip> SlipsByPackets(const SegmentRead& read, bool last, size_t length, size_t places) {
+namespace {
+
+std::vector<Slip> SlipsByFlips(const SegmentRead& read, size_t first, size_t stop, bool put,
+                               size_t keep);
+
+// Whether a walk that expands to `count` bytes makes up `length`: exactly,
+// or, where `flipped`, but for one wrong bit in a run's count.
+bool CountFlipped(size_t count, size_t length, bool flipped) {
+  if (count == length) return true;
+  const size_t off = count > length ? count - length : length - count;
+  return flipped && off < 0x80 && (off & (off - 1)) == 0;
+}
+
+}  // namespace
+
+std::vector<Slip> SlipsByPackets(const SegmentRead& read, bool last, size_t length, size_t places,
+                                 bool flipped) {
   std::vector<Slip> slips;
   const size_t end = PacketsEnd(read, last);
   if (end == 0 || !read.gaps.empty() || !read.complete || read.values.size() + 1 < read.Bits())
@@ -127,9 +143,17 @@ std::vector<Slip> SlipsByPackets(const SegmentRead& read, bool last, size_t leng
   for (size_t c = 1; c < controls.size(); ++c) {
     for (const int shift : {-1, 1}) {
       const auto walk = WalkPackets(shifted(shift), controls[c], counts[c], end);
-      if (!Fills(walk, end, last) || (length != 0 && walk.second != length)) continue;
+      if (!Fills(walk, end, last) || (length != 0 && !CountFlipped(walk.second, length, flipped)))
+        continue;
       const size_t first = 8 * (controls[c - 1] + 1);
       const size_t stop = 8 * controls[c];
+      if (flipped) {
+        // The check byte shows few wrong bits besides: the slips after which
+        // it holds once some of the reading's least sure bits are flipped.
+        const std::vector<Slip> by_flips = SlipsByFlips(read, first, stop, shift < 0, places);
+        slips.insert(slips.end(), by_flips.begin(), by_flips.end());
+        continue;
+      }
       std::vector<size_t> at;
       for (size_t b = first; b < stop; ++b) at.push_back(b);
       // Where the check byte holds after it, first.
@@ -221,6 +245,66 @@ std::vector<std::pair<Slip, int>> SlipsWithin(const SegmentRead& read, size_t fi
   return slips;
 }
 
+constexpr size_t kFlipBits = 12;
+
+// The slips of one kind within bits [first, stop) after which the check
+// byte holds as it stands or with one or two of the reading's least sure
+// bits flipped, at most `keep`: those the flips of least confidence make
+// hold first.
+std::vector<Slip> SlipsByFlips(const SegmentRead& read, size_t first, size_t stop, bool put,
+                               size_t keep) {
+  const std::vector<uint8_t>& v = read.values;
+  const size_t total = read.Bits();
+  const std::vector<uint8_t> columns = ColumnsBefore(v);
+  std::vector<size_t> unsure(std::min(total, v.size()));
+  for (size_t i = 0; i < unsure.size(); ++i) unsure[i] = i;
+  const size_t few = std::min(kFlipBits, unsure.size());
+  std::partial_sort(unsure.begin(), unsure.begin() + static_cast<std::ptrdiff_t>(few), unsure.end(),
+                    [&](size_t a, size_t b) { return read.confidence[a] < read.confidence[b]; });
+  unsure.resize(few);
+  std::vector<std::pair<std::pair<int, int>, Slip>> ranked;
+  for (const auto& [within, sure] : SlipsWithin(read, first, stop, put)) {
+    const Slip& slip = within;  // a binding a lambda can name
+    const int d = put ? 1 : -1;
+    const Undone u = Undo(slip, 0, total);
+    const size_t tail_end =
+        std::min(v.size(), static_cast<size_t>(static_cast<std::ptrdiff_t>(total) - d));
+    if (u.resume > tail_end) continue;
+    const auto odd = static_cast<uint8_t>(columns[slip.bit] ^ u.columns ^
+                                          Turned(columns[tail_end] ^ columns[u.resume], d));
+    // A bit taken out brings in the one after the reading: either value.
+    const uint8_t unknown = tail_end + static_cast<size_t>(d > 0 ? 0 : 1) > v.size()
+                                ? static_cast<uint8_t>(1 << ((total - 1) % 8))
+                                : 0;
+    // A flipped bit's column, as it stands once the slip is undone.
+    const auto column = [&](size_t i) {
+      const size_t at = i < slip.bit ? i : static_cast<size_t>(static_cast<std::ptrdiff_t>(i) + d);
+      return static_cast<uint8_t>(1 << (at % 8));
+    };
+    int cost = -1;
+    const auto fits = [&](uint8_t flips, int c) {
+      if ((flips == odd || (unknown != 0 && (flips ^ unknown) == odd)) && (cost < 0 || c < cost))
+        cost = c;
+    };
+    fits(0, 0);
+    for (size_t a = 0; a < few; ++a) {
+      if (unsure[a] == slip.bit) continue;
+      fits(column(unsure[a]), read.confidence[unsure[a]]);
+      for (size_t b = a + 1; b < few; ++b)
+        if (unsure[b] != slip.bit)
+          fits(column(unsure[a]) ^ column(unsure[b]),
+               read.confidence[unsure[a]] + read.confidence[unsure[b]]);
+    }
+    if (cost >= 0) ranked.push_back({{cost, sure}, slip});
+  }
+  const size_t kept = std::min(keep, ranked.size());
+  std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(kept),
+                    ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Slip> slips;
+  for (size_t k = 0; k < kept; ++k) slips.push_back(ranked[k].second);
+  return slips;
+}
+
 // Bytes of a reading with every bit taken `shift` places later.
 std::vector<uint8_t> ShiftedBytes(const std::vector<uint8_t>& v, int shift, size_t end) {
   std::vector<uint8_t> bytes(end, 0);
@@ -262,6 +346,9 @@ struct PacketPair {
 };
 
 constexpr size_t kPacketPairs = 64;
+
+// At most this many bits more than a gap was read with are counted in it.
+constexpr size_t kGapCounts = 4;
 
 }  // namespace
 
@@ -347,6 +434,29 @@ std::vector<SlipPair> SlipPairsByPackets(const SegmentRead& read, bool last, siz
                     ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t k = 0; k < kept; ++k) pairs.push_back(ranked[k].second);
   return pairs;
+}
+
+std::vector<SegmentRead> GapCounted(const SegmentRead& read) {
+  if (read.gaps.empty()) return {read};
+  std::vector<SegmentRead> counted;
+  if (read.gaps.size() > 1) return counted;
+  const DataGap& gap = read.gaps.front();
+  if (gap.bit + gap.filled > read.values.size()) return counted;
+  for (size_t n = gap.fewest; n <= gap.most && n <= gap.filled + kGapCounts; ++n) {
+    SegmentRead c = read;
+    c.gaps.clear();
+    const auto at = c.values.begin() + static_cast<std::ptrdiff_t>(gap.bit);
+    c.values.erase(at, at + static_cast<std::ptrdiff_t>(gap.filled));
+    c.values.insert(c.values.begin() + static_cast<std::ptrdiff_t>(gap.bit), n, 0);
+    const auto sure = c.confidence.begin() + static_cast<std::ptrdiff_t>(gap.bit);
+    c.confidence.erase(sure, sure + static_cast<std::ptrdiff_t>(gap.filled));
+    c.confidence.insert(c.confidence.begin() + static_cast<std::ptrdiff_t>(gap.bit), n, 0);
+    if (n == gap.filled)
+      counted.insert(counted.begin(), std::move(c));
+    else
+      counted.push_back(std::move(c));
+  }
+  return counted;
 }
 
 SegmentRead Slipped(const SegmentRead& read, const SlipPair& pair) {

@@ -39,7 +39,13 @@ size_t ExpandedLength(const SegmentRead& read, bool last);
 // doubled there, or a 1 read as two 0s or two 0s as a 1); with a length,
 // only where the field then expands to that many bytes. None when the
 // packets fill the field as read (to that length, where given).
-std::vector<Slip> SlipsByPackets(const SegmentRead& read, bool last, size_t length, size_t places);
+// Where `flipped`, for a reading with a few unsure wrong bits besides: also
+// where one wrong bit of a run's count leaves the field a power of two bytes
+// off that length, and in each such packet the `places` slips after which
+// the check byte holds with the fewest and least sure of the reading's
+// unsure bits flipped, instead of the least sure places.
+std::vector<Slip> SlipsByPackets(const SegmentRead& read, bool last, size_t length, size_t places,
+                                 bool flipped = false);
 
 // Two slips in one reading, the first before the second, each at its bit
 // of the reading as it stands.
@@ -53,6 +59,12 @@ using SlipPair = std::array<Slip, 2>;
 // None without a length or for a reading with gaps.
 std::vector<SlipPair> SlipPairsByPackets(const SegmentRead& read, bool last, size_t length,
                                          size_t keep);
+
+// A reading with one gap as it stands, then with each other count of bits
+// the gap allows (a few more than it was read with at most), those bits
+// unsure and no longer a gap; one without gaps as it stands; none with more
+// gaps.
+std::vector<SegmentRead> GapCounted(const SegmentRead& read);
 
 // The reading with the slip undone.
 SegmentRead Slipped(const SegmentRead& read, const Slip& slip);

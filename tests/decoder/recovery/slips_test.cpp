@@ -1,11 +1,14 @@
 // A bit lost or doubled in a segment's data: found by where the walk
 // through its packets fills the field again, at the packet's least sure bits
 // or where a whole cycle was read as two or two as one; two such changes in
-// one field, by where the walk fills it after both.
+// one field, by where the walk fills it after both; one with a few unsure
+// wrong bits besides, by the check byte those bits make hold; a gap counted
+// with each number of bits it allows, for the slip after it.
 #include <gtest/gtest.h>
 
 #include <random>
 
+#include "decoder/recovery/packets.h"
 #include "decoder/recovery/slips.h"
 #include "tools/d64/d64.h"
 #include "tools/tapesynth/tapesynth.h"
@@ -186,3 +189,110 @@ TEST(SlipsTest, TwoLengthChangesInOneSegmentArePutRightTogether) {
 }
 
 }  // namespace
+
+TEST(SlipsTest, ASlipWithAFewUnsureWrongBitsBesidesIsFoundByTheCheckByte) {
+  const Sent sent = FirstSegment();
+  const size_t bits = sent.read.Bits();
+  const size_t length = decoder::recovery::ExpandedLength(sent.read, sent.last);
+  ASSERT_GT(length, 0u);
+  std::vector<size_t> controls;
+  const auto byte_at = [&sent](size_t k) {
+    uint8_t b = 0;
+    for (size_t j = 0; j < 8; ++j) b = static_cast<uint8_t>(b << 1 | sent.bits[8 * k + j]);
+    return b;
+  };
+  decoder::recovery::WalkPackets(byte_at, 0, 0, static_cast<size_t>(sent.read.size), &controls);
+  // Bit `from` on: the first copied byte's bit (after some control byte),
+  // and the first run's control byte.
+  const auto copied = [&](size_t from) {
+    for (const size_t c : controls)
+      if (8 * c >= from && byte_at(c) >= 8 && byte_at(c) < 0x80) return 8 * c + 20;
+    return size_t{0};
+  };
+  const auto run_after = [&](size_t from) {
+    for (const size_t c : controls)
+      if (8 * c >= from && (byte_at(c) & 0x80) != 0) return c;
+    return size_t{0};
+  };
+  size_t split = copied(bits / 2);
+  while (sent.bits[split] != 1) ++split;
+  size_t swap = copied(3 * bits / 4);
+  while (sent.bits[swap] == sent.bits[swap + 1]) ++swap;
+  const size_t run = run_after(split + 64);
+  ASSERT_NE(run, 0u);
+  // A sent 1 read as 00, surer than most bits of its packet; later two
+  // neighbouring bits that differ swapped, or the lowest bit of a run's
+  // count wrong (the field one byte off its length), both unsure.
+  struct Case {
+    const char* what;
+    std::vector<size_t> wrong;
+  };
+  for (const Case& c :
+       {Case{"two bits swapped", {swap, swap + 1}}, Case{"a run's count", {8 * run + 7}}}) {
+    SegmentRead read = sent.read;
+    std::mt19937 random(7);
+    for (uint8_t& sure : read.confidence) sure = static_cast<uint8_t>(20 + random() % 200);
+    for (const size_t w : c.wrong) {
+      read.values[w] ^= 1;
+      read.confidence[w] = 9;
+    }
+    read.values[split] = 0;
+    read.values.insert(read.values.begin() + static_cast<std::ptrdiff_t>(split), 0);
+    read.confidence.insert(read.confidence.begin() + static_cast<std::ptrdiff_t>(split), 150);
+    read.confidence[split + 1] = 150;
+    read.values.resize(bits);
+    read.confidence.resize(bits);
+    bool found = false;
+    for (const Slip& slip : decoder::recovery::SlipsByPackets(read, sent.last, length, 64, true)) {
+      SegmentRead slipped = decoder::recovery::Slipped(read, slip);
+      for (const size_t w : c.wrong) slipped.values[w] ^= 1;
+      found = found || std::equal(sent.bits.begin(),
+                                  sent.bits.begin() + static_cast<std::ptrdiff_t>(bits) - 1,
+                                  slipped.values.begin());
+    }
+    EXPECT_TRUE(found) << c.what;
+  }
+}
+
+TEST(SlipsTest, AGapThatHeldABitMoreIsCountedSoTheSlipAfterItIsFound) {
+  const Sent sent = FirstSegment();
+  const size_t bits = sent.read.Bits();
+  const size_t length = decoder::recovery::ExpandedLength(sent.read, sent.last);
+  ASSERT_GT(length, 0u);
+  // Three bits lost in a gap, read as two; later a sent 1 read as 00: the
+  // field's length is right, every bit between them one place early.
+  const size_t gap = bits / 2 + 11;
+  size_t split = 3 * bits / 4 + 5;
+  while (sent.bits[split] != 1) ++split;
+  SegmentRead read = sent.read;
+  std::mt19937 random(7);
+  for (uint8_t& sure : read.confidence) sure = static_cast<uint8_t>(20 + random() % 200);
+  read.values[split] = 0;
+  read.values.insert(read.values.begin() + static_cast<std::ptrdiff_t>(split), 0);
+  read.confidence.insert(read.confidence.begin() + static_cast<std::ptrdiff_t>(split), 150);
+  read.confidence[split + 1] = 150;
+  const auto at = static_cast<std::ptrdiff_t>(gap);
+  read.values.erase(read.values.begin() + at, read.values.begin() + at + 3);
+  read.values.insert(read.values.begin() + at, 2, 0);
+  read.confidence.erase(read.confidence.begin() + at, read.confidence.begin() + at + 3);
+  read.confidence.insert(read.confidence.begin() + at, 2, 0);
+  decoder::recovery::DataGap lost;
+  lost.bit = gap;
+  lost.filled = 2;
+  lost.fewest = 2;
+  lost.most = 3;
+  read.gaps.push_back(lost);
+  // Sent as found, but for the gap's bits, left to the repairs.
+  const auto matches = [&](const SegmentRead& slipped) {
+    for (size_t i = 0; i + 1 < bits; ++i)
+      if ((i < gap || i >= gap + 3) && slipped.values[i] != sent.bits[i]) return false;
+    return true;
+  };
+  bool found = false;
+  for (const SegmentRead& counted : decoder::recovery::GapCounted(read)) {
+    EXPECT_TRUE(counted.gaps.empty());
+    for (const Slip& slip : decoder::recovery::SlipsByPackets(counted, sent.last, length, 64, true))
+      found = found || matches(decoder::recovery::Slipped(counted, slip));
+  }
+  EXPECT_TRUE(found);
+}
