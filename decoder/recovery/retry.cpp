@@ -226,11 +226,12 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
   }
   Proof proof = FindProof(Reads(r, last), budget, stop);
   if (proof.proved || d.Run.StopRequested) return proof;
-  // The first readings, for pairs of slips: readings taken together with
-  // others of other settings hold bits of both, and their slips no longer
-  // stand out.
-  std::vector<SegmentRead> first_reads;
-  for (size_t i = 0; i <= last; ++i) first_reads.push_back(r.disk[i]->read);
+  // The first readings of the segments that fail their check byte, for
+  // pairs of slips: readings taken together with others of other settings
+  // hold bits of both, and their slips no longer stand out.
+  std::vector<SegmentRead> first_reads(last + 1);
+  for (size_t i = 0; i <= last; ++i)
+    if (!r.disk[i]->check_held) first_reads[i] = r.disk[i]->read;
   const int64_t kept_back = std::clamp<int64_t>(*work.left() / 8, 0, kPairsWork);
   *work.left() -= kept_back;
   const bool held = r.EveryCheckByteHeld(last);
@@ -371,10 +372,11 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
         std::vector<Slip> slips;
         // A gap's bits counted otherwise: the count whose reading has such a
         // slip, the gap's bits left to the repairs.
-        for (const SegmentRead& counted : GapCounted(first)) {
+        for (const size_t count : GapCounts(first)) {
+          SegmentRead counted = GapCounted(first, count);
           slips = SlipsByPackets(counted, end, rests[k], kSlipPairs, true);
           if (slips.empty()) continue;
-          first = counted;
+          first = std::move(counted);
           break;
         }
         slips.resize(std::min(slips.size(), kSlipCombinations / combinations - 1));

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "decoder/recovery/packets.h"
 #include "decoder/tape/tape.h"
@@ -97,8 +98,15 @@ size_t ExpandedLength(const SegmentRead& read, bool last) {
 
 namespace {
 
-std::vector<Slip> SlipsByFlips(const SegmentRead& read, size_t first, size_t stop, bool put,
-                               size_t keep);
+// What the flip ranking needs of a whole reading, worked out once for every
+// packet it looks in.
+struct FlipBasis {
+  std::vector<uint8_t> columns;  // the check byte's column parities before each bit
+  std::vector<size_t> unsure;    // the reading's least sure bits, least sure first
+};
+FlipBasis FlipBasisOf(const SegmentRead& read);
+std::vector<Slip> SlipsByFlips(const SegmentRead& read, const FlipBasis& basis, size_t first,
+                               size_t stop, bool put, size_t keep);
 
 // Whether a walk that expands to `count` bytes makes up `length`: exactly,
 // or, where `flipped`, but for one wrong bit in a run's count.
@@ -140,6 +148,7 @@ std::vector<Slip> SlipsByPackets(const SegmentRead& read, bool last, size_t leng
   // c as read and every one after it shifted: where the shifted walk then
   // fills the field, the slip is in that packet, at one of its least sure bits.
   const std::vector<Slip> hold = SlipsThatHold(read);
+  std::optional<FlipBasis> basis;
   for (size_t c = 1; c < controls.size(); ++c) {
     for (const int shift : {-1, 1}) {
       const auto walk = WalkPackets(shifted(shift), controls[c], counts[c], end);
@@ -150,7 +159,9 @@ std::vector<Slip> SlipsByPackets(const SegmentRead& read, bool last, size_t leng
       if (flipped) {
         // The check byte shows few wrong bits besides: the slips after which
         // it holds once some of the reading's least sure bits are flipped.
-        const std::vector<Slip> by_flips = SlipsByFlips(read, first, stop, shift < 0, places);
+        if (!basis) basis = FlipBasisOf(read);
+        const std::vector<Slip> by_flips =
+            SlipsByFlips(read, *basis, first, stop, shift < 0, places);
         slips.insert(slips.end(), by_flips.begin(), by_flips.end());
         continue;
       }
@@ -251,17 +262,36 @@ constexpr size_t kFlipBits = 12;
 // byte holds as it stands or with one or two of the reading's least sure
 // bits flipped, at most `keep`: those the flips of least confidence make
 // hold first.
-std::vector<Slip> SlipsByFlips(const SegmentRead& read, size_t first, size_t stop, bool put,
-                               size_t keep) {
+FlipBasis FlipBasisOf(const SegmentRead& read) {
+  FlipBasis basis;
+  basis.columns = ColumnsBefore(read.values);
+  // The kFlipBits least sure of the field's bits, the earlier of two alike
+  // first, kept in a small heap rather than by sorting every bit's place.
+  const auto less_sure = [&read](size_t a, size_t b) {
+    return std::pair(read.confidence[a], a) < std::pair(read.confidence[b], b);
+  };
+  std::vector<size_t>& unsure = basis.unsure;
+  const size_t bits = std::min(read.Bits(), read.values.size());
+  for (size_t i = 0; i < bits; ++i) {
+    if (unsure.size() == kFlipBits && !less_sure(i, unsure.front())) continue;
+    if (unsure.size() == kFlipBits) {
+      std::pop_heap(unsure.begin(), unsure.end(), less_sure);
+      unsure.pop_back();
+    }
+    unsure.push_back(i);
+    std::push_heap(unsure.begin(), unsure.end(), less_sure);
+  }
+  std::sort_heap(unsure.begin(), unsure.end(), less_sure);
+  return basis;
+}
+
+std::vector<Slip> SlipsByFlips(const SegmentRead& read, const FlipBasis& basis, size_t first,
+                               size_t stop, bool put, size_t keep) {
   const std::vector<uint8_t>& v = read.values;
   const size_t total = read.Bits();
-  const std::vector<uint8_t> columns = ColumnsBefore(v);
-  std::vector<size_t> unsure(std::min(total, v.size()));
-  for (size_t i = 0; i < unsure.size(); ++i) unsure[i] = i;
-  const size_t few = std::min(kFlipBits, unsure.size());
-  std::partial_sort(unsure.begin(), unsure.begin() + static_cast<std::ptrdiff_t>(few), unsure.end(),
-                    [&](size_t a, size_t b) { return read.confidence[a] < read.confidence[b]; });
-  unsure.resize(few);
+  const std::vector<uint8_t>& columns = basis.columns;
+  const std::vector<size_t>& unsure = basis.unsure;
+  const size_t few = unsure.size();
   std::vector<std::pair<std::pair<int, int>, Slip>> ranked;
   for (const auto& [within, sure] : SlipsWithin(read, first, stop, put)) {
     const Slip& slip = within;  // a binding a lambda can name
@@ -436,27 +466,30 @@ std::vector<SlipPair> SlipPairsByPackets(const SegmentRead& read, bool last, siz
   return pairs;
 }
 
-std::vector<SegmentRead> GapCounted(const SegmentRead& read) {
-  if (read.gaps.empty()) return {read};
-  std::vector<SegmentRead> counted;
-  if (read.gaps.size() > 1) return counted;
+std::vector<size_t> GapCounts(const SegmentRead& read) {
+  if (read.gaps.empty()) return {0};
+  std::vector<size_t> counts;
+  if (read.gaps.size() > 1) return counts;
   const DataGap& gap = read.gaps.front();
-  if (gap.bit + gap.filled > read.values.size()) return counted;
-  for (size_t n = gap.fewest; n <= gap.most && n <= gap.filled + kGapCounts; ++n) {
-    SegmentRead c = read;
-    c.gaps.clear();
-    const auto at = c.values.begin() + static_cast<std::ptrdiff_t>(gap.bit);
-    c.values.erase(at, at + static_cast<std::ptrdiff_t>(gap.filled));
-    c.values.insert(c.values.begin() + static_cast<std::ptrdiff_t>(gap.bit), n, 0);
-    const auto sure = c.confidence.begin() + static_cast<std::ptrdiff_t>(gap.bit);
-    c.confidence.erase(sure, sure + static_cast<std::ptrdiff_t>(gap.filled));
-    c.confidence.insert(c.confidence.begin() + static_cast<std::ptrdiff_t>(gap.bit), n, 0);
-    if (n == gap.filled)
-      counted.insert(counted.begin(), std::move(c));
-    else
-      counted.push_back(std::move(c));
-  }
-  return counted;
+  if (gap.bit + gap.filled > read.values.size()) return counts;
+  counts.push_back(gap.filled);
+  for (size_t n = gap.fewest; n <= gap.most && n <= gap.filled + kGapCounts; ++n)
+    if (n != gap.filled) counts.push_back(n);
+  return counts;
+}
+
+SegmentRead GapCounted(const SegmentRead& read, size_t count) {
+  SegmentRead c = read;
+  if (read.gaps.size() != 1) return c;
+  const DataGap& gap = read.gaps.front();
+  c.gaps.clear();
+  const auto at = c.values.begin() + static_cast<std::ptrdiff_t>(gap.bit);
+  c.values.erase(at, at + static_cast<std::ptrdiff_t>(gap.filled));
+  c.values.insert(c.values.begin() + static_cast<std::ptrdiff_t>(gap.bit), count, 0);
+  const auto sure = c.confidence.begin() + static_cast<std::ptrdiff_t>(gap.bit);
+  c.confidence.erase(sure, sure + static_cast<std::ptrdiff_t>(gap.filled));
+  c.confidence.insert(c.confidence.begin() + static_cast<std::ptrdiff_t>(gap.bit), count, 0);
+  return c;
 }
 
 SegmentRead Slipped(const SegmentRead& read, const SlipPair& pair) {

@@ -60,11 +60,15 @@ using SlipPair = std::array<Slip, 2>;
 std::vector<SlipPair> SlipPairsByPackets(const SegmentRead& read, bool last, size_t length,
                                          size_t keep);
 
-// A reading with one gap as it stands, then with each other count of bits
-// the gap allows (a few more than it was read with at most), those bits
-// unsure and no longer a gap; one without gaps as it stands; none with more
-// gaps.
-std::vector<SegmentRead> GapCounted(const SegmentRead& read);
+// The counts of bits to try in a reading's one gap: the count it was read
+// with, then each other the gap allows (a few more than it was read with at
+// most); one count, which changes nothing, for a reading without gaps; none
+// for one with more gaps. Each reading is made when it is tried, so that no
+// more than one copy of a long field is held at a time.
+std::vector<size_t> GapCounts(const SegmentRead& read);
+// The reading with its one gap holding `count` bits, unsure and no longer a
+// gap; a reading without a gap (or with more) as it stands.
+SegmentRead GapCounted(const SegmentRead& read, size_t count);
 
 // The reading with the slip undone.
 SegmentRead Slipped(const SegmentRead& read, const Slip& slip);

@@ -289,7 +289,8 @@ TEST(SlipsTest, AGapThatHeldABitMoreIsCountedSoTheSlipAfterItIsFound) {
     return true;
   };
   bool found = false;
-  for (const SegmentRead& counted : decoder::recovery::GapCounted(read)) {
+  for (const size_t count : decoder::recovery::GapCounts(read)) {
+    const SegmentRead counted = decoder::recovery::GapCounted(read, count);
     EXPECT_TRUE(counted.gaps.empty());
     for (const Slip& slip : decoder::recovery::SlipsByPackets(counted, sent.last, length, 64, true))
       found = found || matches(decoder::recovery::Slipped(counted, slip));
