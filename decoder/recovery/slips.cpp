@@ -105,8 +105,17 @@ struct FlipBasis {
   std::vector<size_t> unsure;    // the reading's least sure bits, least sure first
 };
 FlipBasis FlipBasisOf(const SegmentRead& read);
-std::vector<Slip> SlipsByFlips(const SegmentRead& read, const FlipBasis& basis, size_t first,
-                               size_t stop, bool put, size_t keep);
+// A slip and what its flips cost: their confidences, then its own.
+using RankedSlip = std::pair<std::pair<int, int>, Slip>;
+std::vector<RankedSlip> SlipsByFlips(const SegmentRead& read, const FlipBasis& basis, size_t first,
+                                     size_t stop, bool put, size_t keep);
+// The `keep` cheapest of ranked, cheapest first.
+void KeepCheapest(std::vector<RankedSlip>& ranked, size_t keep) {
+  const size_t kept = std::min(keep, ranked.size());
+  std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(kept),
+                    ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  ranked.resize(kept);
+}
 
 // Whether a walk that expands to `count` bytes makes up `length`: exactly,
 // or, where `flipped`, but for one wrong bit in a run's count.
@@ -147,8 +156,10 @@ std::vector<Slip> SlipsByPackets(const SegmentRead& read, bool last, size_t leng
   // A slip within the packet before control byte c leaves the packets up to
   // c as read and every one after it shifted: where the shifted walk then
   // fills the field, the slip is in that packet, at one of its least sure bits.
-  const std::vector<Slip> hold = SlipsThatHold(read);
+  const std::vector<Slip> hold = flipped ? std::vector<Slip>{} : SlipsThatHold(read);
   std::optional<FlipBasis> basis;
+  // Where flipped, the cheapest over every packet that fits.
+  std::vector<RankedSlip> by_flips;
   for (size_t c = 1; c < controls.size(); ++c) {
     for (const int shift : {-1, 1}) {
       const auto walk = WalkPackets(shifted(shift), controls[c], counts[c], end);
@@ -160,9 +171,10 @@ std::vector<Slip> SlipsByPackets(const SegmentRead& read, bool last, size_t leng
         // The check byte shows few wrong bits besides: the slips after which
         // it holds once some of the reading's least sure bits are flipped.
         if (!basis) basis = FlipBasisOf(read);
-        const std::vector<Slip> by_flips =
+        const std::vector<RankedSlip> ranked =
             SlipsByFlips(read, *basis, first, stop, shift < 0, places);
-        slips.insert(slips.end(), by_flips.begin(), by_flips.end());
+        by_flips.insert(by_flips.end(), ranked.begin(), ranked.end());
+        if (by_flips.size() > 2 * places) KeepCheapest(by_flips, places);
         continue;
       }
       std::vector<size_t> at;
@@ -193,6 +205,8 @@ std::vector<Slip> SlipsByPackets(const SegmentRead& read, bool last, size_t leng
       }
     }
   }
+  KeepCheapest(by_flips, places);
+  for (const RankedSlip& r : by_flips) slips.push_back(r.second);
   return slips;
 }
 
@@ -285,14 +299,14 @@ FlipBasis FlipBasisOf(const SegmentRead& read) {
   return basis;
 }
 
-std::vector<Slip> SlipsByFlips(const SegmentRead& read, const FlipBasis& basis, size_t first,
-                               size_t stop, bool put, size_t keep) {
+std::vector<RankedSlip> SlipsByFlips(const SegmentRead& read, const FlipBasis& basis, size_t first,
+                                     size_t stop, bool put, size_t keep) {
   const std::vector<uint8_t>& v = read.values;
   const size_t total = read.Bits();
   const std::vector<uint8_t>& columns = basis.columns;
   const std::vector<size_t>& unsure = basis.unsure;
   const size_t few = unsure.size();
-  std::vector<std::pair<std::pair<int, int>, Slip>> ranked;
+  std::vector<RankedSlip> ranked;
   for (const auto& [within, sure] : SlipsWithin(read, first, stop, put)) {
     const Slip& slip = within;  // a binding a lambda can name
     const int d = put ? 1 : -1;
@@ -327,12 +341,8 @@ std::vector<Slip> SlipsByFlips(const SegmentRead& read, const FlipBasis& basis, 
     }
     if (cost >= 0) ranked.push_back({{cost, sure}, slip});
   }
-  const size_t kept = std::min(keep, ranked.size());
-  std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(kept),
-                    ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<Slip> slips;
-  for (size_t k = 0; k < kept; ++k) slips.push_back(ranked[k].second);
-  return slips;
+  KeepCheapest(ranked, keep);
+  return ranked;
 }
 
 // Bytes of a reading with every bit taken `shift` places later.

@@ -43,7 +43,8 @@ size_t ExpandedLength(const SegmentRead& read, bool last);
 // where one wrong bit of a run's count leaves the field a power of two bytes
 // off that length, and in each such packet the `places` slips after which
 // the check byte holds with the fewest and least sure of the reading's
-// unsure bits flipped, instead of the least sure places.
+// unsure bits flipped, instead of the least sure places; of all these, the
+// `places` cheapest, cheapest first.
 std::vector<Slip> SlipsByPackets(const SegmentRead& read, bool last, size_t length, size_t places,
                                  bool flipped = false);
 
