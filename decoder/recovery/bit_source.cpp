@@ -20,6 +20,11 @@ void BitSource::Warm(double level, int p, double short_frames, double ratio) {
   cycles_[static_cast<size_t>(p)].Warm(short_frames, ratio);
 }
 
+void BitSource::Keep(KeptWave* wave) {
+  kept_ = wave;
+  if (wave) wave->first_frame = detector_.frame();
+}
+
 void BitSource::ReadOnly(int p) {
   for (int q = 0; q < kPolarities; ++q) {
     reading_[static_cast<size_t>(q)] = p < 0 || q == p;
@@ -105,6 +110,9 @@ bool BitSource::Pump(Decoder& d, unsigned wanted) {
       F::Take(r, fast);
       run.InterruptPolls = static_cast<uint16_t>(run.InterruptPolls + fast);
     }
+    if (kept_)
+      kept_->frames.insert(kept_->frames.end(), block_.begin(),
+                           block_.begin() + static_cast<ptrdiff_t>(n));
     detector_.Take(block_.data(), n, take);
   }
   run.SamplePosition = detector_.frame();
@@ -125,6 +133,7 @@ bool BitSource::Next(Decoder& d, int p, BitEvent& e) {
   const auto q = static_cast<size_t>(p);
   if (queues_[q].empty() && !PumpFor(d, 1u << q)) return false;
   e = queues_[q].Pop();
+  if (kept_) kept_->ends.push_back(e.frame);
   return true;
 }
 

@@ -1,0 +1,18 @@
+// What a reading kept of the wave it went over, for deciding its cycles again
+// from the whole wave rather than from their crossings alone.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace decoder::recovery {
+
+struct KeptWave {
+  int64_t first_frame = 0;
+  std::vector<float> frames;  // as the crossing detector took them, from first_frame on
+  std::vector<int64_t> ends;  // where each event handed on was decided: its cycle's end
+  size_t field = 0;           // ends[field] is the data field's first bit
+};
+
+}  // namespace decoder::recovery
