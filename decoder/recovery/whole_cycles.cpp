@@ -76,14 +76,24 @@ void Add(Shape& into, const Shape& s) {
 
 std::optional<SegmentRead> DecideWholeCycles(const SegmentRead& read, const KeptWave& wave) {
   const size_t n = read.values.size();
-  if (!read.gaps.empty() || wave.field == 0 || wave.field + n > wave.ends.size()) {
-    return std::nullopt;
+  if (wave.field == 0 || wave.field > wave.ends.size()) return std::nullopt;
+  // Where each bit's cycle ends, from the mark's last cycle on (edge[i + 1]
+  // for bit i); -1 for the bits put in for a gap.
+  std::vector<double> edge{static_cast<double>(wave.ends[wave.field - 1])};
+  size_t gap = 0;
+  for (size_t e = wave.field; e < wave.ends.size() && edge.size() <= n; ++e) {
+    if (wave.ends[e] >= 0) {
+      edge.push_back(static_cast<double>(wave.ends[e]));
+      continue;
+    }
+    if (gap == read.gaps.size() || read.gaps[gap].bit + 1 != edge.size()) return std::nullopt;
+    edge.insert(edge.end(), read.gaps[gap++].filled, -1.0);
   }
-  // The frame where bit i's cycle ends, from i = -1 (the mark's last) on.
-  const auto end = [&](size_t i_plus_one) {
-    return static_cast<double>(wave.ends[wave.field + i_plus_one - 1]);
-  };
-  const auto sure = [&](size_t i) { return read.confidence[i] >= kSure; };
+  if (edge.size() < n + 1) return std::nullopt;
+  const auto end = [&](size_t i_plus_one) { return edge[i_plus_one]; };
+  // Bit i is a cycle whose both ends are known.
+  const auto known = [&](size_t i) { return edge[i] >= 0 && edge[i + 1] >= 0; };
+  const auto sure = [&](size_t i) { return known(i) && read.confidence[i] >= kSure; };
   Shapes shapes{};
   std::array<double, 2> length{};
   std::array<int, 2> counted{};
@@ -108,7 +118,10 @@ std::optional<SegmentRead> DecideWholeCycles(const SegmentRead& read, const Kept
   out.values.clear();
   out.confidence.clear();
   bool changed = false;
+  std::vector<size_t> out_at(n);  // where each bit read went
   for (size_t i = 0; i < n;) {
+    out_at[i] = out.values.size();
+    if (i + 1 < n) out_at[i + 1] = out.values.size() + 1;
     const auto keep = [&](size_t j) {
       out.values.push_back(read.values[j]);
       out.confidence.push_back(read.confidence[j]);
@@ -119,12 +132,17 @@ std::optional<SegmentRead> DecideWholeCycles(const SegmentRead& read, const Kept
     }
     const uint8_t a = read.values[i], b = read.values[i + 1];
     const double from = end(i), to = end(i + 2);
+    if (!known(i) || !known(i + 1)) {
+      keep(i++);
+      continue;
+    }
     // Two short cycles over less than two short ones take: one long one,
     // where the wave over them says so.
     if (a == 0 && b == 0 && to - from < two_short) {
       const Shape x = Over(wave, from, to);
       const double margin = Match(x, shapes[kLongOne]) - Match(x, shapes[kShortTwo]);
       if (margin > 0) {
+        out_at[i + 1] = out.values.size();
         out.values.push_back(1);
         out.confidence.push_back(Sureness(margin));
         changed = true;
@@ -158,6 +176,7 @@ std::optional<SegmentRead> DecideWholeCycles(const SegmentRead& read, const Kept
     }
     keep(i++);
   }
+  for (DataGap& g : out.gaps) g.bit = out_at[g.bit];
   if (!changed || out.values.size() < out.Bits()) return std::nullopt;
   return out;
 }

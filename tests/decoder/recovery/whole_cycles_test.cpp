@@ -50,6 +50,10 @@ TEST(WholeCycles, PutsAMovedMiddleCrossingRight) {
     std::vector<uint8_t> read;
     std::vector<int64_t> ends;  // the reading's cycle ends there, from the pair's start
     uint8_t confidence;         // of the bits read wrongly
+    // A gap of two bits (their two cycles lost) at this bit of the reading,
+    // and where it is once decided; 0 none.
+    size_t gap = 0;
+    size_t gap_decided = 0;
   };
   const Case cases[] = {
       {"a short and a long one read the other way round",
@@ -58,6 +62,8 @@ TEST(WholeCycles, PutsAMovedMiddleCrossingRight) {
        {kLong, kShort + kLong},
        5},
       {"a long one read as two short", {1}, {0, 0}, {kLong / 2, kLong}, 40},
+      {"the same after a gap", {0, 1}, {1, 0}, {kLong, kShort + kLong}, 5, 100, 100},
+      {"the same before a gap", {1}, {0, 0}, {kLong / 2, kLong}, 40, 300, 299},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -80,9 +86,18 @@ TEST(WholeCycles, PutsAMovedMiddleCrossingRight) {
     for (size_t k = 0; k < c.ends.size(); ++k) {
       wave.ends.insert(wave.ends.begin() + e + k, start + c.ends[k]);
     }
+    if (c.gap) {
+      read.gaps.push_back({.bit = c.gap, .filled = 2});
+      std::fill_n(read.confidence.begin() + static_cast<ptrdiff_t>(c.gap), 2, 0);
+      const auto lost = wave.ends.begin() + static_cast<ptrdiff_t>(wave.field + c.gap);
+      *wave.ends.erase(lost) = -1;
+    }
     const auto decided = DecideWholeCycles(read, wave);
     ASSERT_TRUE(decided.has_value());
     EXPECT_EQ(decided->values, sent);
+    if (c.gap) {
+      EXPECT_EQ(decided->gaps.at(0).bit, c.gap_decided);
+    }
   }
   // A reading the wave agrees with is left as it is.
   SegmentRead right;
