@@ -110,9 +110,9 @@ bool BitSource::Pump(Decoder& d, unsigned wanted) {
       F::Take(r, fast);
       run.InterruptPolls = static_cast<uint16_t>(run.InterruptPolls + fast);
     }
-    if (kept_)
-      kept_->frames.insert(kept_->frames.end(), block_.begin(),
-                           block_.begin() + static_cast<ptrdiff_t>(n));
+    if (kept_) {
+      for (size_t i = 0; i < n; ++i) kept_->frames.push_back(static_cast<int16_t>(block_[i] >> 1));
+    }
     detector_.Take(block_.data(), n, take);
   }
   run.SamplePosition = detector_.frame();

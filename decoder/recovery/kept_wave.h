@@ -10,7 +10,9 @@ namespace decoder::recovery {
 
 struct KeptWave {
   int64_t first_frame = 0;
-  std::vector<float> frames;  // as the crossing detector took them, from first_frame on
+  // As the crossing detector took them, halved (two channels added fit), from
+  // first_frame on.
+  std::vector<int16_t> frames;
   // Where each event handed on was decided, its cycle's end; -1 for a gap.
   std::vector<int64_t> ends;
   size_t field = 0;  // ends[field] is the data field's first bit

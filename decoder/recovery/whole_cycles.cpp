@@ -24,7 +24,7 @@ double At(const KeptWave& w, double frame) {
   const auto i = static_cast<size_t>(t);
   if (i + 1 >= w.frames.size()) return 0;
   const double f = t - static_cast<double>(i);
-  return w.frames[i] * (1 - f) + w.frames[i + 1] * f;
+  return static_cast<double>(w.frames[i]) * (1 - f) + static_cast<double>(w.frames[i + 1]) * f;
 }
 
 // Scaled to unit length, its mean taken away; false when it is flat.

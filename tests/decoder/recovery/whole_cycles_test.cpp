@@ -28,7 +28,7 @@ KeptWave WaveOf(const std::vector<uint8_t>& bits) {
   const auto cycle = [&](int length) {
     for (int k = 0; k < length; ++k) {
       const double s = std::sin(2 * std::numbers::pi * k / length);
-      w.frames.push_back(static_cast<float>(8000 * s * s * s));
+      w.frames.push_back(static_cast<int16_t>(8000 * s * s * s));
     }
     at += length;
     w.ends.push_back(at);
