@@ -111,7 +111,11 @@ bool BitSource::Pump(Decoder& d, unsigned wanted) {
       run.InterruptPolls = static_cast<uint16_t>(run.InterruptPolls + fast);
     }
     if (kept_) {
-      for (size_t i = 0; i < n; ++i) kept_->frames.push_back(static_cast<int16_t>(block_[i] >> 1));
+      const size_t room =
+          KeptWave::kMostFrames - std::min(KeptWave::kMostFrames, kept_->frames.size());
+      for (size_t i = 0; i < std::min(n, room); ++i) {
+        kept_->frames.push_back(static_cast<int16_t>(block_[i] >> 1));
+      }
     }
     detector_.Take(block_.data(), n, take);
   }

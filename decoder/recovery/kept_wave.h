@@ -9,9 +9,12 @@
 namespace decoder::recovery {
 
 struct KeptWave {
+  // About 20 seconds at 44.1 kHz, 2 MB: a long field is decided over its
+  // first part only.
+  static constexpr size_t kMostFrames = size_t{1} << 20;
   int64_t first_frame = 0;
   // As the crossing detector took them, halved (two channels added fit), from
-  // first_frame on.
+  // first_frame on, at most kMostFrames.
   std::vector<int16_t> frames;
   // Where each event handed on was decided, its cycle's end; -1 for a gap.
   std::vector<int64_t> ends;

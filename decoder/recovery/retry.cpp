@@ -59,11 +59,6 @@ std::optional<SegmentRead> ReadAgain(Decoder& d, const RecoveryState& r, const D
   BitSource source(settings, r.rate_hz, r.nominal_short_frames, SeekFrame(d, s.sync_frame - back));
   source.ReadOnly(polarity);
   source.Warm(s.level, polarity, s.short_frames, s.ratio);
-  if (wave) {
-    // The field's frames, at most every cycle a long one, and a little more.
-    const double cycles = kBackBits + static_cast<double>(s.read.Bits()) * 1.1;
-    wave->frames.reserve(static_cast<size_t>(cycles * s.short_frames * s.ratio));
-  }
   source.Keep(wave);
   const Bits80 mark = SyncPattern(0);
   Bits80 window;

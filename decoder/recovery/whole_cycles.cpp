@@ -91,8 +91,12 @@ std::optional<SegmentRead> DecideWholeCycles(const SegmentRead& read, const Kept
   }
   if (edge.size() < n + 1) return std::nullopt;
   const auto end = [&](size_t i_plus_one) { return edge[i_plus_one]; };
-  // Bit i is a cycle whose both ends are known.
-  const auto known = [&](size_t i) { return edge[i] >= 0 && edge[i + 1] >= 0; };
+  // Bit i is a cycle whose both ends are known, and the wave over it kept.
+  const double kept_end =
+      static_cast<double>(wave.first_frame) + static_cast<double>(wave.frames.size()) - 1;
+  const auto known = [&](size_t i) {
+    return edge[i] >= 0 && edge[i + 1] >= 0 && edge[i + 1] < kept_end;
+  };
   const auto sure = [&](size_t i) { return known(i) && read.confidence[i] >= kSure; };
   Shapes shapes{};
   std::array<double, 2> length{};
