@@ -137,7 +137,9 @@ bool BitSource::Next(Decoder& d, int p, BitEvent& e) {
   const auto q = static_cast<size_t>(p);
   if (queues_[q].empty() && !PumpFor(d, 1u << q)) return false;
   e = queues_[q].Pop();
-  if (kept_) kept_->ends.push_back(e.gap ? -1 : e.frame);
+  if (kept_ && kept_->frames.size() < KeptWave::kMostFrames) {
+    kept_->ends.push_back(e.gap ? -1 : e.frame);
+  }
   return true;
 }
 

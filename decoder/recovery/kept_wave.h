@@ -17,6 +17,7 @@ struct KeptWave {
   // first_frame on, at most kMostFrames.
   std::vector<int16_t> frames;
   // Where each event handed on was decided, its cycle's end; -1 for a gap.
+  // Only while frames are kept.
   std::vector<int64_t> ends;
   size_t field = 0;  // ends[field] is the data field's first bit
 };

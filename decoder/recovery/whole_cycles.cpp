@@ -14,6 +14,9 @@ constexpr size_t kPoints = 48;          // a shape's samples, evenly over its cy
 constexpr uint8_t kSure = 48;           // cycles this sure make the shapes
 constexpr uint8_t kDoubtful = 16;       // unlike pairs this unsure are decided again
 constexpr double kMarginScale = 256.0;  // confidence per unit of the match's margin
+// A codec moves a crossing here and there; a reading the wave would change
+// in more places than this is of noise, which the other readings serve.
+constexpr int kMostChanges = 16;
 
 using Shape = std::array<double, kPoints>;
 
@@ -89,13 +92,12 @@ std::optional<SegmentRead> DecideWholeCycles(const SegmentRead& read, const Kept
     if (gap == read.gaps.size() || read.gaps[gap].bit + 1 != edge.size()) return std::nullopt;
     edge.insert(edge.end(), read.gaps[gap++].filled, -1.0);
   }
-  if (edge.size() < n + 1) return std::nullopt;
   const auto end = [&](size_t i_plus_one) { return edge[i_plus_one]; };
   // Bit i is a cycle whose both ends are known, and the wave over it kept.
   const double kept_end =
       static_cast<double>(wave.first_frame) + static_cast<double>(wave.frames.size()) - 1;
   const auto known = [&](size_t i) {
-    return edge[i] >= 0 && edge[i + 1] >= 0 && edge[i + 1] < kept_end;
+    return i + 1 < edge.size() && edge[i] >= 0 && edge[i + 1] >= 0 && edge[i + 1] < kept_end;
   };
   const auto sure = [&](size_t i) { return known(i) && read.confidence[i] >= kSure; };
   Shapes shapes{};
@@ -121,11 +123,9 @@ std::optional<SegmentRead> DecideWholeCycles(const SegmentRead& read, const Kept
   SegmentRead out = read;
   out.values.clear();
   out.confidence.clear();
-  bool changed = false;
-  std::vector<size_t> out_at(n);  // where each bit read went
+  int changes = 0;
+  std::vector<size_t> merged;  // the bits read that were the second of two taken as one
   for (size_t i = 0; i < n;) {
-    out_at[i] = out.values.size();
-    if (i + 1 < n) out_at[i + 1] = out.values.size() + 1;
     const auto keep = [&](size_t j) {
       out.values.push_back(read.values[j]);
       out.confidence.push_back(read.confidence[j]);
@@ -134,22 +134,22 @@ std::optional<SegmentRead> DecideWholeCycles(const SegmentRead& read, const Kept
       keep(i++);
       continue;
     }
-    const uint8_t a = read.values[i], b = read.values[i + 1];
-    const double from = end(i), to = end(i + 2);
     if (!known(i) || !known(i + 1)) {
       keep(i++);
       continue;
     }
+    const uint8_t a = read.values[i], b = read.values[i + 1];
+    const double from = end(i), to = end(i + 2);
     // Two short cycles over less than two short ones take: one long one,
     // where the wave over them says so.
     if (a == 0 && b == 0 && to - from < two_short) {
       const Shape x = Over(wave, from, to);
       const double margin = Match(x, shapes[kLongOne]) - Match(x, shapes[kShortTwo]);
       if (margin > 0) {
-        out_at[i + 1] = out.values.size();
+        merged.push_back(i + 1);
         out.values.push_back(1);
         out.confidence.push_back(Sureness(margin));
-        changed = true;
+        ++changes;
         i += 2;
         continue;
       }
@@ -168,20 +168,26 @@ std::optional<SegmentRead> DecideWholeCycles(const SegmentRead& read, const Kept
       const Kind as_read = a == 0 ? kShortLong : kLongShort;
       const Kind swapped = a == 0 ? kLongShort : kShortLong;
       const double margin = Match(x, shapes[as_read]) - Match(x, shapes[swapped]);
-      const uint8_t first = margin >= 0 ? a : b;
-      const uint8_t sureness = Sureness(std::abs(margin));
-      out.values.push_back(first);
-      out.values.push_back(first ^ 1);
-      out.confidence.push_back(sureness);
-      out.confidence.push_back(sureness);
-      changed = changed || first != a;
-      i += 2;
-      continue;
+      if (margin < 0) {
+        const uint8_t sureness = Sureness(-margin);
+        out.values.push_back(b);
+        out.values.push_back(a);
+        out.confidence.push_back(sureness);
+        out.confidence.push_back(sureness);
+        ++changes;
+        i += 2;
+        continue;
+      }
     }
     keep(i++);
   }
-  for (DataGap& g : out.gaps) g.bit = out_at[g.bit];
-  if (!changed || out.values.size() < out.Bits()) return std::nullopt;
+  for (DataGap& g : out.gaps) {
+    g.bit -= static_cast<size_t>(
+        std::count_if(merged.begin(), merged.end(), [&](size_t m) { return m < g.bit; }));
+  }
+  if (changes == 0 || changes > kMostChanges || out.values.size() < out.Bits()) {
+    return std::nullopt;
+  }
   return out;
 }
 

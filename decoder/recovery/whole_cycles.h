@@ -16,8 +16,9 @@ namespace decoder::recovery {
 // The reading with two short cycles taken as one long one, and a doubtful
 // pair of a short and a long cycle put in the other order, where the wave
 // matches that better, each as sure as the match's margin; the bits put in
-// for a gap and the cycle after it stay as read. None when nothing changed
-// or the wave does not hold the reading.
+// for a gap and the cycle after it stay as read. None when nothing changed,
+// so much changed that the reading is of noise rather than of moved
+// crossings, or the wave does not hold the reading.
 std::optional<SegmentRead> DecideWholeCycles(const SegmentRead& read, const KeptWave& wave);
 
 }  // namespace decoder::recovery
