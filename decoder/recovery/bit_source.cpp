@@ -111,9 +111,7 @@ bool BitSource::Pump(Decoder& d, unsigned wanted) {
       run.InterruptPolls = static_cast<uint16_t>(run.InterruptPolls + fast);
     }
     if (kept_) {
-      const size_t room =
-          KeptWave::kMostFrames - std::min(KeptWave::kMostFrames, kept_->frames.size());
-      for (size_t i = 0; i < std::min(n, room); ++i) {
+      for (size_t i = 0; i < n && !kept_->Full(); ++i) {
         kept_->frames.push_back(static_cast<int16_t>(block_[i] >> 1));
       }
     }
@@ -137,7 +135,7 @@ bool BitSource::Next(Decoder& d, int p, BitEvent& e) {
   const auto q = static_cast<size_t>(p);
   if (queues_[q].empty() && !PumpFor(d, 1u << q)) return false;
   e = queues_[q].Pop();
-  if (kept_ && kept_->frames.size() < KeptWave::kMostFrames) {
+  if (kept_ && !kept_->Full()) {
     kept_->ends.push_back(e.gap ? -1 : e.frame);
   }
   return true;
