@@ -20,6 +20,11 @@ void BitSource::Warm(double level, int p, double short_frames, double ratio) {
   cycles_[static_cast<size_t>(p)].Warm(short_frames, ratio);
 }
 
+void BitSource::Keep(KeptWave* wave) {
+  kept_ = wave;
+  if (wave) wave->first_frame = detector_.frame();
+}
+
 void BitSource::ReadOnly(int p) {
   for (int q = 0; q < kPolarities; ++q) {
     reading_[static_cast<size_t>(q)] = p < 0 || q == p;
@@ -105,6 +110,11 @@ bool BitSource::Pump(Decoder& d, unsigned wanted) {
       F::Take(r, fast);
       run.InterruptPolls = static_cast<uint16_t>(run.InterruptPolls + fast);
     }
+    if (kept_) {
+      for (size_t i = 0; i < n && !kept_->Full(); ++i) {
+        kept_->frames.push_back(static_cast<int16_t>(block_[i] >> 1));
+      }
+    }
     detector_.Take(block_.data(), n, take);
   }
   run.SamplePosition = detector_.frame();
@@ -125,6 +135,9 @@ bool BitSource::Next(Decoder& d, int p, BitEvent& e) {
   const auto q = static_cast<size_t>(p);
   if (queues_[q].empty() && !PumpFor(d, 1u << q)) return false;
   e = queues_[q].Pop();
+  if (kept_ && !kept_->Full()) {
+    kept_->ends.push_back(e.gap ? -1 : e.frame);
+  }
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "decoder/recovery/crossings.h"
 #include "decoder/recovery/cycles.h"
 #include "decoder/recovery/events.h"
+#include "decoder/recovery/kept_wave.h"
 #include "decoder/recovery/wide_frames.h"
 
 namespace decoder::recovery {
@@ -58,6 +59,9 @@ class BitSource {
   const CycleReader& cycles(int p) const { return cycles_[static_cast<size_t>(p)]; }
   // Starts from what an earlier reading learnt.
   void Warm(double level, int p, double short_frames, double ratio);
+  // From now on keeps the frames read and where each event Next hands on
+  // was decided, into wave (none: no longer).
+  void Keep(KeptWave* wave);
 
  private:
   template <typename F>
@@ -78,6 +82,7 @@ class BitSource {
   // Lining up a lagging channel: the earlier one's last frames, then a block.
   std::vector<int32_t> early_;
   std::vector<int32_t> late_;
+  KeptWave* kept_ = nullptr;
 };
 
 }  // namespace decoder::recovery

@@ -10,6 +10,7 @@
 #include "decoder/recovery/gap_bridge.h"
 #include "decoder/recovery/marks.h"
 #include "decoder/recovery/slips.h"
+#include "decoder/recovery/whole_cycles.h"
 
 namespace decoder::recovery {
 
@@ -49,13 +50,16 @@ std::vector<const SegmentRead*> Reads(const RecoveryState& r, size_t last) {
 }
 
 // The segment read again with settings; none when its mark is not found.
+// With wave, what the reading went over is kept there.
 std::optional<SegmentRead> ReadAgain(Decoder& d, const RecoveryState& r, const DiskSegment& s,
-                                     const SourceSettings& settings, int flip = 0) {
+                                     const SourceSettings& settings, int flip = 0,
+                                     KeptWave* wave = nullptr) {
   const int polarity = s.polarity ^ flip;
   const auto back = static_cast<int64_t>(kBackBits * s.short_frames);
   BitSource source(settings, r.rate_hz, r.nominal_short_frames, SeekFrame(d, s.sync_frame - back));
   source.ReadOnly(polarity);
   source.Warm(s.level, polarity, s.short_frames, s.ratio);
+  source.Keep(wave);
   const Bits80 mark = SyncPattern(0);
   Bits80 window;
   BitEvent e;
@@ -66,6 +70,7 @@ std::optional<SegmentRead> ReadAgain(Decoder& d, const RecoveryState& r, const D
     }
     window.Push(e.value);
     if (MarkWrongBits(window, mark) < 0) continue;
+    if (wave) wave->field = wave->ends.size();
     SegmentRead read = ReadDataField(d, source, polarity, s.read.size, false);
     if (!read.complete) return std::nullopt;
     return read;
@@ -300,6 +305,45 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
     if (given_back == 0) untried = false;
     if (given_back > 0 && given_back < taken) untried = true;
     if (proof.proved) break;
+  }
+  // Then the first setting's reading of the failed segments with their
+  // cycles decided again from the whole wave over them, where a codec may
+  // have moved the crossings inside them. Each stands alone, given back when
+  // the disk is not proved with it and its check byte did not come to hold.
+  if (!proof.proved && !d.Run.StopRequested) {
+    std::vector<std::pair<size_t, DiskSegment>> before;
+    for (size_t i = 0; i <= last; ++i) {
+      DiskSegment& s = *r.disk[i];
+      if (!held && s.check_held) continue;
+      KeptWave wave;
+      const std::optional<SegmentRead> again = ReadAgain(d, r, s, r.variants[0], 0, &wave);
+      std::optional<SegmentRead> decided;
+      if (again) decided = DecideWholeCycles(*again, wave);
+      if (!decided) continue;
+      before.emplace_back(i, s);
+      s.bytes = BytesOf(*decided);
+      s.check_held = Syndrome(s.bytes) == 0;
+      s.read = std::move(*decided);
+    }
+    if (!before.empty()) {
+      proof = FindProof(Reads(r, last), budget, stop);
+      expansions += proof.expansions;
+      size_t given_back = 0;
+      for (auto& [i, old_segment] : before) {
+        DiskSegment& s = *r.disk[i];
+        const bool back = !proof.proved && (!s.check_held || old_segment.check_held);
+        given_back += back ? 1 : 0;
+        const bool now_held = s.check_held && !old_segment.check_held;
+        LogLine(d, "Recovery: segment " + NumberText(static_cast<int32_t>(i) + 1) +
+                       " read again with its cycles decided from the whole wave" +
+                       (back       ? ": no better, the reading before is kept"
+                        : now_held ? ": its check byte holds"
+                                   : ""));
+        if (back) s = std::move(old_segment);
+      }
+      if (given_back == 0) untried = false;
+      if (given_back > 0 && given_back < before.size()) untried = true;
+    }
   }
   // A gap too long for the repair search: its bits solved from the check
   // byte and the CRC over every layout of the packets it allows. Taken only
