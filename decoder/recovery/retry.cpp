@@ -231,12 +231,6 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
   }
   Proof proof = FindProof(Reads(r, last), budget, stop);
   if (proof.proved || d.Run.StopRequested) return proof;
-  // The first readings of the segments that fail their check byte, for
-  // pairs of slips: readings taken together with others of other settings
-  // hold bits of both, and their slips no longer stand out.
-  std::vector<SegmentRead> first_reads(last + 1);
-  for (size_t i = 0; i <= last; ++i)
-    if (!r.disk[i]->check_held) first_reads[i] = r.disk[i]->read;
   const int64_t kept_back = std::clamp<int64_t>(*work.left() / 8, 0, kPairsWork);
   *work.left() -= kept_back;
   const bool held = r.EveryCheckByteHeld(last);
@@ -373,6 +367,19 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
     std::vector<std::vector<Slip>> fit;
     std::vector<std::vector<SlipPair>> fit_pairs;
     std::vector<bool> of_first;  // its slips and pairs undo those of the first reading
+    // The first setting's reading of a failed segment, for pairs of slips:
+    // readings taken together with others of other settings hold bits of
+    // both, and their slips no longer stand out. Read again when asked for
+    // rather than kept from the first reading on: a long field's copy would
+    // be held through every stage.
+    std::vector<std::optional<SegmentRead>> first_reads;
+    const auto first_of = [&](size_t k) -> SegmentRead* {
+      if (!first_reads[k]) {
+        first_reads[k] = ReadAgain(d, r, *r.disk[failed[k]], r.variants[0]);
+        if (!first_reads[k]) first_reads[k] = SegmentRead{};  // its mark is not found again
+      }
+      return &*first_reads[k];
+    };
     std::vector<size_t> rests;
     size_t combinations = 1;
     // What each segment expands to as read: a failed one must make up the
@@ -383,7 +390,9 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
     for (size_t i = 0; i <= last; ++i) {
       if (r.disk[i]->check_held) continue;
       failed.push_back(i);
-      as_read.push_back(r.disk[i]->read);
+      // Each combination puts its own reading in its place; as read is put
+      // back at the end.
+      as_read.push_back(std::move(r.disk[i]->read));
       size_t rest = kImageSize;
       for (size_t j = 0; j <= last; ++j) {
         if (j == i) continue;
@@ -399,24 +408,26 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
     }
     // Where no one slip fits, two in turn; as long as the combinations
     // stay few.
+    first_reads.resize(failed.size());
     for (size_t k = 0; k < fit.size() && combinations <= kSlipCombinations; ++k) {
       if (!fit[k].empty()) continue;
       const bool end = failed[k] == last;
       std::vector<SlipPair> pairs = SlipPairsByPackets(as_read[k], end, rests[k], kSlipPairs);
       if (pairs.empty()) {
         of_first[k] = true;
-        pairs = SlipPairsByPackets(first_reads[failed[k]], end, rests[k], kSlipPairs);
+        pairs = SlipPairsByPackets(*first_of(k), end, rests[k], kSlipPairs);
       }
       if (pairs.empty()) {
         // One slip in the first reading with a few wrong bits besides (one
         // in a run's count leaves the field a power of two bytes off): the
         // slips the check byte and the least sure bits point at, each proved
         // with the few repairs they need.
-        SegmentRead& first = first_reads[failed[k]];
+        SegmentRead& first = *first_of(k);
         std::vector<Slip> slips;
         // A gap's bits counted otherwise: the count whose reading has such a
         // slip, the gap's bits left to the repairs.
-        for (const size_t count : GapCounts(first)) {
+        if (first.gaps.empty()) slips = SlipsByPackets(first, end, rests[k], kSlipPairs, true);
+        for (const size_t count : first.gaps.empty() ? std::vector<size_t>{} : GapCounts(first)) {
           SegmentRead counted = GapCounted(first, count);
           slips = SlipsByPackets(counted, end, rests[k], kSlipPairs, true);
           if (slips.empty()) continue;
@@ -436,9 +447,9 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
     const auto undone = [&](size_t k, size_t n) {
       if (n == 0) return as_read[k];
       if (n <= fit[k].size())
-        return Slipped(of_first[k] ? first_reads[failed[k]] : as_read[k], fit[k][n - 1]);
+        return Slipped(of_first[k] ? *first_of(k) : as_read[k], fit[k][n - 1]);
       const SlipPair& pair = fit_pairs[k][n - 1 - fit[k].size()];
-      return Slipped(of_first[k] ? first_reads[failed[k]] : as_read[k], pair);
+      return Slipped(of_first[k] ? *first_of(k) : as_read[k], pair);
     };
     std::vector<size_t> pick(failed.size(), 0);
     // Every segment as read first, where the readings as they stand were
@@ -482,7 +493,7 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
     for (size_t k = 0; k < failed.size(); ++k) {
       DiskSegment& s = *r.disk[failed[k]];
       if (!proof.proved) {
-        s.read = as_read[k];
+        s.read = std::move(as_read[k]);
         continue;
       }
       if (pick[k] == 0) continue;
