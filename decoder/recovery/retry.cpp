@@ -3,6 +3,7 @@
 #include "decoder/recovery/retry.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -443,15 +444,25 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
       combinations *= pairs.size() + 1;
       fit_pairs[k] = std::move(pairs);
     }
-    // Choice n of a segment: 0 as read, then its slips, then its pairs.
-    const auto undone = [&](size_t k, size_t n) {
-      if (n == 0) return as_read[k];
-      if (n <= fit[k].size())
-        return Slipped(of_first[k] ? *first_of(k) : as_read[k], fit[k][n - 1]);
+    // Choice n of a segment: 0 as read, then its slips, then its pairs; put
+    // in the segment's place over the choice before, in the same buffers (a
+    // long field's copies made anew for each combination scatter the heap).
+    const auto put_choice = [&](size_t k, size_t n) {
+      const SegmentRead& from = n == 0 || !of_first[k] ? as_read[k] : *first_of(k);
+      SegmentRead& read = r.disk[failed[k]]->read;
+      read.values.reserve(from.values.size() + 2);
+      read.confidence.reserve(from.confidence.size() + 2);
+      read = from;
+      if (n == 0) return;
+      if (n <= fit[k].size()) return UndoSlip(read, fit[k][n - 1]);
       const SlipPair& pair = fit_pairs[k][n - 1 - fit[k].size()];
-      return Slipped(of_first[k] ? *first_of(k) : as_read[k], pair);
+      UndoSlip(read, pair[1]);
+      UndoSlip(read, pair[0]);
     };
     std::vector<size_t> pick(failed.size(), 0);
+    // The choice each segment's place holds; none yet (read as read was
+    // taken out of it).
+    std::vector<size_t> shown(failed.size(), SIZE_MAX);
     // Every segment as read first, where the readings as they stand were
     // not yet proved together.
     for (size_t c = untried ? 0 : 1;
@@ -466,7 +477,8 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
       }
       bool pair = false;
       for (size_t k = 0; k < failed.size(); ++k) {
-        r.disk[failed[k]]->read = undone(k, pick[k]);
+        if (shown[k] != pick[k]) put_choice(k, pick[k]);
+        shown[k] = pick[k];
         pair = pair || pick[k] > fit[k].size() || (pick[k] > 0 && of_first[k]);
       }
       ProofBudget budget_now = few;

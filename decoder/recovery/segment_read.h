@@ -22,6 +22,7 @@ struct DataGap {
   double long_frames = 0;
 };
 
+// Adding a field: WithRoom below copies each one by name.
 struct SegmentRead {
   int32_t size = 0;  // the header's segment size: the data field is size + 1 bytes, then the check
   std::vector<uint8_t> values;      // one bit each, in tape order
@@ -33,6 +34,22 @@ struct SegmentRead {
   int64_t next_block_frame = -1;
   size_t Bits() const { return 8 * (static_cast<size_t>(size) + 2); }
 };
+
+// A copy of read whose bits have room for `more` to be put in, so that
+// putting them in moves no buffer: a long field's readings are copied often
+// in the search, and buffers grown twice over scatter the heap.
+inline SegmentRead WithRoom(const SegmentRead& read, size_t more) {
+  SegmentRead s;
+  s.size = read.size;
+  s.values.reserve(read.values.size() + more);
+  s.values.assign(read.values.begin(), read.values.end());
+  s.confidence.reserve(read.confidence.size() + more);
+  s.confidence.assign(read.confidence.begin(), read.confidence.end());
+  s.gaps = read.gaps;
+  s.complete = read.complete;
+  s.next_block_frame = read.next_block_frame;
+  return s;
+}
 
 // Reads a data field of size + 1 bytes and its check byte from the source,
 // and a few bits more, for gaps that held more bits than their first guess;

@@ -489,7 +489,7 @@ std::vector<size_t> GapCounts(const SegmentRead& read) {
 }
 
 SegmentRead GapCounted(const SegmentRead& read, size_t count) {
-  SegmentRead c = read;
+  SegmentRead c = WithRoom(read, count);
   if (read.gaps.size() != 1) return c;
   const DataGap& gap = read.gaps.front();
   c.gaps.clear();
@@ -507,7 +507,12 @@ SegmentRead Slipped(const SegmentRead& read, const SlipPair& pair) {
 }
 
 SegmentRead Slipped(const SegmentRead& read, const Slip& slip) {
-  SegmentRead s = read;
+  SegmentRead s = WithRoom(read, slip.put ? 1 : 0);
+  UndoSlip(s, slip);
+  return s;
+}
+
+void UndoSlip(SegmentRead& s, const Slip& slip) {
   const auto at = static_cast<std::ptrdiff_t>(slip.bit);
   if (slip.put) {
     s.values.insert(s.values.begin() + at, slip.value);
@@ -523,7 +528,6 @@ SegmentRead Slipped(const SegmentRead& read, const Slip& slip) {
     s.values[other] ^= 1;
     s.confidence[other] = 0;
   }
-  return s;
 }
 
 }  // namespace decoder::recovery

@@ -75,5 +75,8 @@ SegmentRead GapCounted(const SegmentRead& read, size_t count);
 SegmentRead Slipped(const SegmentRead& read, const Slip& slip);
 // The reading with both slips undone.
 SegmentRead Slipped(const SegmentRead& read, const SlipPair& pair);
+// The slip undone in the reading where it stands: a bit put in moves no
+// buffer where the reading has room for it.
+void UndoSlip(SegmentRead& read, const Slip& slip);
 
 }  // namespace decoder::recovery
