@@ -49,6 +49,8 @@ class LeaderMarkWatch {
     ++bits_;
     return bits_ >= 80 + 64 && (window_.low & 0xFF) == (mark_.low & 0xFF) && Ended();
   }
+  // The byte the last eight bits taken must make for Take to be true.
+  uint8_t LastByte() const { return static_cast<uint8_t>(mark_.low & 0xFF); }
   // After a gap in the wave: the bits before it are no leader.
   void Reset() { *this = LeaderMarkWatch{}; }
 
