@@ -199,13 +199,11 @@ SegmentRead ReadDataFieldQuickly(Decoder& d, const QuickField& field, int32_t si
   while (taken < need && !d.Reader.SoundEnded && !d.Run.StopRequested) {
     const size_t upto = std::min(need, NextFieldProgress(taken, read.size));
     const size_t n = ReadBits(d, det, {read.values.data() + taken, upto - taken}, mark_end);
-    for (size_t k = 0; k < n; ++k) {
-      if (next_block.Take(read.values[taken + k])) {  // a header where the data went on
-        read.values.resize(taken + k);
-        return read;  // to be read in full
-      }
-    }
     taken += n;
+    if (next_block.TakeRun(read.values.data() + taken - n, n)) {
+      read.values.resize(taken - 1);  // a header where the data went on: read in full
+      return read;
+    }
     ShowFieldProgress(d, taken, read.size);
   }
   read.values.resize(taken);
