@@ -360,9 +360,12 @@ uint8_t ReadBit(Decoder& d, Detector& det) {
 }
 
 uint8_t ReadTapeByte(Decoder& d, Detector& det) {
+  uint8_t bits[8] = {};  // 0 where the recording ends or a stop is asked for first
+  StopByte never;
+  ReadBits(d, det, bits, never);
   uint8_t value = 0;
-  for (int i = 0; i < 8 && !d.Reader.SoundEnded && !d.Run.StopRequested; ++i) {
-    if (ReadBit(d, det) == 1) value |= kBitMasks[i];
+  for (int i = 0; i < 8; ++i) {
+    if (bits[i] == 1) value |= kBitMasks[i];
   }
   return value;
 }
