@@ -2,6 +2,7 @@
 // header's name.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -49,12 +50,38 @@ class LeaderMarkWatch {
     ++bits_;
     return bits_ >= 80 + 64 && (window_.low & 0xFF) == (mark_.low & 0xFF) && Ended();
   }
+  // The byte the last eight bits taken must make for Take to be true.
+  uint8_t LastByte() const { return static_cast<uint8_t>(mark_.low & 0xFF); }
+  // Takes the n bits at bits (n > 0), as Take one by one would, where none
+  // but the last can make LastByte(): what ReadBits stops at. True when the
+  // last ends a mark after a leader.
+  bool TakeRun(const uint8_t* bits, size_t n) {
+    for (size_t done = 0; done + 1 < n;) {
+      const size_t k = std::min<size_t>(n - 1 - done, 64);
+      uint64_t w = 0;
+      for (size_t i = 0; i < k; ++i) w = (w << 1) | bits[done + i];
+      Shift(w, k);
+      done += k;
+    }
+    return Take(bits[n - 1]);
+  }
   // After a gap in the wave: the bits before it are no leader.
   void Reset() { *this = LeaderMarkWatch{}; }
 
  private:
   // Whether the window holds the mark after a leader, its last byte aside.
   bool Ended() const;
+  // The 144 bits of before_ and the window moved on by k (1 to 64) bits, the
+  // k lowest of w coming in, the oldest first.
+  void Shift(uint64_t w, size_t k) {
+    const uint64_t high = window_.high, low = window_.low;
+    // The window's k oldest bits, which move into before_.
+    const uint64_t out = k <= 16 ? high >> (16 - k) : (high << (k - 16)) | (low >> (80 - k));
+    before_ = (k == 64 ? 0 : before_ << k) | out;
+    window_.high = static_cast<uint16_t>((k == 64 ? 0 : high << k) | (low >> (64 - k)));
+    window_.low = (k == 64 ? 0 : low << k) | w;
+    bits_ += k;
+  }
   Bits80 mark_ = SyncPattern(2);
   Bits80 window_;
   uint64_t before_ = 0;  // the 64 bits before the window

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "decoder/recovery/marks.h"
 #include "decoder/recovery/retry.h"
@@ -30,11 +31,26 @@ constexpr int kQuickSearchBits = 200;
 // check byte and the disk's CRC prove it, and nothing is repaired from it.
 constexpr uint8_t kQuickConfidence = 64;
 
+// Whether "Decoding segment" is shown once this many bits of the field are
+// read, as the plain decoder shows it after each byte.
+bool FieldProgressAt(size_t bits, int32_t size) {
+  if (bits % 8 != 0 || bits > 8 * (static_cast<size_t>(size) + 1)) return false;
+  const auto i = static_cast<int32_t>(bits / 8 - 1);
+  return i % kProgressStep == 0 || size - i < kProgressStep;
+}
+
 // "Decoding segment" as far as bits of the field are read.
 void ShowFieldProgress(Decoder& d, size_t bits, int32_t size) {
-  if (bits % 8 != 0 || bits > 8 * (static_cast<size_t>(size) + 1)) return;
-  const auto i = static_cast<int32_t>(bits / 8 - 1);
-  if (i % kProgressStep == 0 || size - i < kProgressStep) ShowSegmentProgress(d, i, size);
+  if (FieldProgressAt(bits, size)) ShowSegmentProgress(d, static_cast<int32_t>(bits / 8 - 1), size);
+}
+
+// The next count of bits, after bits, at which the progress is shown; past
+// the field, none.
+size_t NextFieldProgress(size_t bits, int32_t size) {
+  for (size_t at = (bits / 8 + 1) * 8; at <= 8 * (static_cast<size_t>(size) + 1); at += 8) {
+    if (FieldProgressAt(at, size)) return at;
+  }
+  return SIZE_MAX;
 }
 
 // The bits a gap can have held: n cycles make between n short and n long
@@ -172,15 +188,25 @@ SegmentRead ReadDataFieldQuickly(Decoder& d, const QuickField& field, int32_t si
       return read;
     }
   }
+  // The bits are read in runs up to the next progress figure, each ended
+  // early where the watch for the next block could fire: at the end of the
+  // mark's last byte.
   const size_t need = read.Bits();
-  read.values.reserve(need);
+  read.values.resize(need);
   LeaderMarkWatch next_block;
-  while (read.values.size() < need && !d.Reader.SoundEnded && !d.Run.StopRequested) {
-    const uint8_t bit = ReadBit(d, det);
-    if (next_block.Take(bit)) return read;  // a header where the data went on: read in full
-    read.values.push_back(bit);
-    ShowFieldProgress(d, read.values.size(), read.size);
+  StopByte mark_end{next_block.LastByte()};
+  size_t taken = 0;
+  while (taken < need && !d.Reader.SoundEnded && !d.Run.StopRequested) {
+    const size_t upto = std::min(need, NextFieldProgress(taken, read.size));
+    const size_t n = ReadBits(d, det, {read.values.data() + taken, upto - taken}, mark_end);
+    taken += n;
+    if (next_block.TakeRun(read.values.data() + taken - n, n)) {
+      read.values.resize(taken - 1);  // a header where the data went on: read in full
+      return read;
+    }
+    ShowFieldProgress(d, taken, read.size);
   }
+  read.values.resize(taken);
   read.confidence.assign(read.values.size(), kQuickConfidence);
   read.complete = read.values.size() >= need && !d.Reader.SoundEnded;
   return read;

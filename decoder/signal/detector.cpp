@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <span>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -73,12 +74,6 @@ uint8_t LengthDecision(const Thresholds& t, int64_t length) {
                    " on volume.");
   }
   return bit;
-}
-
-inline uint8_t DecideBit(Decoder& d, const Detector& det, int64_t length) {
-  const uint8_t decision = length < 256 ? det.decisions[static_cast<size_t>(length)]
-                                        : LengthDecision(det.thresholds, length);
-  return decision == kDoubtful ? DecideOnVolume(d, det) : decision;
 }
 
 // How many frames are looked at together for the end of a rise or fall: the
@@ -195,14 +190,15 @@ struct Turned : F {
   static int Decode(const uint8_t* p) { return kInverted ? 255 - F::Decode(p) : F::Decode(p); }
 };
 
-// ReadBit for one sample format. Each frame does what the reader and the
+// ReadBits for one sample format. Each frame does what the reader and the
 // keyboard poll would do one call at a time; where neither can do anything but
 // count (within a read block, between keyboard polls) the frames are taken
 // straight from the buffer, and the counts are brought up to date before
 // anything else looks at them. The progress bar is looked at before each rise
-// and fall, at least every kProgressEvery frames.
+// and fall, at least every kProgressEvery frames. The state stays in locals
+// from one bit to the next of a run.
 template <typename F>
-uint8_t ReadBitIn(Decoder& d, Detector& det) {
+size_t ReadBitsIn(Decoder& d, Detector& det, std::span<uint8_t> out, StopByte& stop) {
   constexpr bool kInverted = F::kInverted;
   Reader& r = d.Reader;
   RunState& run = d.Run;
@@ -220,8 +216,40 @@ uint8_t ReadBitIn(Decoder& d, Detector& det) {
     det.CyclePeak = c.peak;
     run.SamplePosition = c.position;
   };
-  bool decided = false;
-  while (!r.SoundEnded && !run.StopRequested) {
+  size_t taken = 0;
+  unsigned last = stop.last_eight;
+  // The bit of the cycle just ended (decided) or cut off by the end or a
+  // stop; true when the run goes on with the next cycle, as a caller reading
+  // one bit at a time would go on.
+  auto emit = [&](bool decided) {
+    uint8_t bit = 0;
+    if (decided) {
+      const int64_t length = c.position - c.start;
+      const uint8_t decision = length < 256 ? det.decisions[static_cast<size_t>(length)]
+                                            : LengthDecision(det.thresholds, length);
+      if (decision == kDoubtful) {
+        store();
+        bit = DecideOnVolume(d, det);
+      } else {
+        bit = decision;
+      }
+    }
+    out[taken++] = bit;
+    last = (last << 1 | bit) & 0xFF;
+    if (taken == out.size() || last == stop.value || r.SoundEnded || run.StopRequested) {
+      return false;
+    }
+    c.peak = 0;
+    c.start = c.position;
+    det.cycle_start = c.start;
+    return true;
+  };
+  bool going = !out.empty() && !r.SoundEnded && !run.StopRequested;
+  while (going) {
+    if (r.SoundEnded || run.StopRequested) {
+      emit(false);
+      break;
+    }
     // Frames that leave at least one byte in the block and end before the
     // next keyboard poll.
     const size_t fast =
@@ -231,8 +259,9 @@ uint8_t ReadBitIn(Decoder& d, Detector& det) {
       CheckUserInterrupt(d);
       ShowProgress(d);
       const uint8_t frame = ReadFrame(r, d.Format);
-      decided = Step(c, kInverted ? static_cast<uint8_t>(255 - frame) : frame, threshold, min_gap);
-      if (decided) break;
+      if (Step(c, kInverted ? static_cast<uint8_t>(255 - frame) : frame, threshold, min_gap)) {
+        going = emit(true);
+      }
       continue;
     }
     const uint8_t* p = F::Next(r);
@@ -254,40 +283,41 @@ uint8_t ReadBitIn(Decoder& d, Detector& det) {
       progress_tick = d.Out.ProgressTick = tick;
       DrawProgress(d);
     };
-    while (p != end && !decided) {
+    while (p != end && going) {
+      bool decided = false;
       if (c.direction == Direction::kNone) {  // the first frames after a reset
         progress(p);
         decided = Step(c, static_cast<uint8_t>(F::Decode(p)), threshold, min_gap);
         p += F::kBytes;
-        continue;
-      }
-      const bool rising = c.direction == Direction::kRising;
-      const uint8_t* const stop = static_cast<size_t>(end - p) > kProgressEvery * F::kBytes
-                                      ? p + kProgressEvery * F::kBytes
-                                      : end;
-      bool turned = false;
-      const uint8_t* q =
-          rising ? ScanPhase<F, true>(p, stop, threshold, c.previous, c.current, turned, progress)
-                 : ScanPhase<F, false>(p, stop, threshold, c.previous, c.current, turned, progress);
-      c.position += static_cast<int64_t>(static_cast<size_t>(q - p) / F::kBytes);
-      c.previous_direction = c.direction;
-      p = q;
-      if (!turned) continue;
-      c.direction = rising ? Direction::kFalling : Direction::kRising;
-      const bool late = c.position - c.start > min_gap;
-      if (rising) {
-        if (late) c.peak = c.current;  // a maximum
       } else {
-        decided = c.peak > 0 && late;  // a minimum, which ends the cycle
+        const bool rising = c.direction == Direction::kRising;
+        const uint8_t* const stop = static_cast<size_t>(end - p) > kProgressEvery * F::kBytes
+                                        ? p + kProgressEvery * F::kBytes
+                                        : end;
+        bool turned = false;
+        const uint8_t* q =
+            rising
+                ? ScanPhase<F, true>(p, stop, threshold, c.previous, c.current, turned, progress)
+                : ScanPhase<F, false>(p, stop, threshold, c.previous, c.current, turned, progress);
+        c.position += static_cast<int64_t>(static_cast<size_t>(q - p) / F::kBytes);
+        c.previous_direction = c.direction;
+        p = q;
+        if (!turned) continue;
+        c.direction = rising ? Direction::kFalling : Direction::kRising;
+        const bool late = c.position - c.start > min_gap;
+        if (rising) {
+          if (late) c.peak = c.current;  // a maximum
+        } else {
+          decided = c.peak > 0 && late;  // a minimum, which ends the cycle
+        }
       }
+      if (decided) going = emit(true);
     }
     count(p);
-    if (decided) break;
   }
   store();
-  // A bit decided on the recording's last frame is still returned (and
-  // logged); the callers see the end themselves.
-  return decided ? DecideBit(d, det, c.position - c.start) : 0;
+  stop.last_eight = last;
+  return taken;
 }
 
 }  // namespace
@@ -314,17 +344,28 @@ void ResetDetector(Detector& det) {
   det.CyclePeak = 0;
 }
 
-uint8_t ReadBit(Decoder& d, Detector& det) {
+size_t ReadBits(Decoder& d, Detector& det, std::span<uint8_t> out, StopByte& stop) {
   return WithFrames(d.Format, [&](auto frames) {
     using F = decltype(frames);
-    return det.inverted ? ReadBitIn<Turned<F, true>>(d, det) : ReadBitIn<Turned<F, false>>(d, det);
+    return det.inverted ? ReadBitsIn<Turned<F, true>>(d, det, out, stop)
+                        : ReadBitsIn<Turned<F, false>>(d, det, out, stop);
   });
 }
 
+uint8_t ReadBit(Decoder& d, Detector& det) {
+  uint8_t bit = 0;  // 0 where the recording ends or a stop is asked for first
+  StopByte never;
+  ReadBits(d, det, {&bit, 1}, never);
+  return bit;
+}
+
 uint8_t ReadTapeByte(Decoder& d, Detector& det) {
+  uint8_t bits[8] = {};  // 0 where the recording ends or a stop is asked for first
+  StopByte never;
+  ReadBits(d, det, bits, never);
   uint8_t value = 0;
-  for (int i = 0; i < 8 && !d.Reader.SoundEnded && !d.Run.StopRequested; ++i) {
-    if (ReadBit(d, det) == 1) value |= kBitMasks[i];
+  for (int i = 0; i < 8; ++i) {
+    if (bits[i] == 1) value |= kBitMasks[i];
   }
   return value;
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "decoder/frame/frame.h"
@@ -103,6 +104,18 @@ void ResetDetector(Detector& det);
 // One bit from one waveform cycle, minimum to minimum: 1 for a long cycle, 0
 // for a short one; 0 when the recording ends or a stop is asked for first.
 uint8_t ReadBit(Decoder& d, Detector& det);
+// Where a run of bits may end early: just after the bit that makes the last
+// eight bits read (the newest lowest, kept from run to run) equal to value.
+struct StopByte {
+  unsigned value = 0x100;  // no byte: the run is read in full
+  unsigned last_eight = 0;
+};
+// Bits read one after another, exactly as ReadBit reads them one call at a
+// time while the recording goes on and no stop is asked for: into out, up to
+// its end or the stop byte. Where the recording ends or a stop is asked for
+// inside a cycle, that bit is 0 and the run ends with it. Returns how many
+// were read.
+size_t ReadBits(Decoder& d, Detector& det, std::span<uint8_t> out, StopByte& stop);
 // Eight bits, the first the most significant.
 uint8_t ReadTapeByte(Decoder& d, Detector& det);
 // Reads bits until the last 80 are the sync mark of type; false at the end of

@@ -1,7 +1,9 @@
 // Sync marks and header names taken with a few wrong bits.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "decoder/recovery/marks.h"
 
@@ -120,3 +122,38 @@ TEST(VolumeNames, AValidHeaderHasASizeThatFits) {
 }
 
 }  // namespace
+
+// The next block's watch fed in runs, as the quick reading feeds it, fires
+// where it fires bit by bit: runs of up to 130 bits, each cut after a bit
+// that makes the mark's last byte.
+TEST(LeaderMarkWatch, TakesARunAsItTakesItsBits) {
+  std::mt19937 random(3);
+  std::vector<uint8_t> bits;
+  const Bits80 mark = SyncPattern(2);
+  for (int block = 0; block < 40; ++block) {
+    for (int i = 0; i < static_cast<int>(random() % 300); ++i) bits.push_back(random() % 2);
+    const int leader = 40 + static_cast<int>(random() % 60);
+    for (int i = 0; i < leader; ++i) bits.push_back(random() % 40 == 0);
+    for (int i = 79; i >= 0; --i) {
+      const uint64_t bit = i < 64 ? mark.low >> i : mark.high >> (i - 64);
+      bits.push_back(static_cast<uint8_t>((bit & 1) ^ (random() % 30 == 0)));
+    }
+  }
+  decoder::recovery::LeaderMarkWatch one, runs;
+  std::vector<size_t> fired_one, fired_runs;
+  for (size_t i = 0; i < bits.size(); ++i) {
+    if (one.Take(bits[i])) fired_one.push_back(i);
+  }
+  unsigned last = 0;
+  size_t start = 0;
+  size_t most = 1 + random() % 130;
+  for (size_t i = 0; i < bits.size(); ++i) {
+    last = (last << 1 | bits[i]) & 0xFF;
+    if (last != runs.LastByte() && i + 1 - start < most && i + 1 < bits.size()) continue;
+    if (runs.TakeRun(bits.data() + start, i + 1 - start)) fired_runs.push_back(i);
+    start = i + 1;
+    most = 1 + random() % 130;
+  }
+  EXPECT_GT(fired_one.size(), 10u);
+  EXPECT_EQ(fired_runs, fired_one);
+}

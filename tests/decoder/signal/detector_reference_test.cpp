@@ -87,13 +87,40 @@ std::vector<uint8_t> Rough(const decoder::SampleFormat& f, uint32_t seed, size_t
 }
 
 struct Outcome {
-  std::vector<std::pair<int, int64_t>> bits;  // each bit with the position after it
+  // Each bit with the position after it; read in runs, -1 inside a run.
+  std::vector<std::pair<int, int64_t>> bits;
   int64_t bytes_read;
   bool stopped;
   uint16_t polls;
 };
 
-Outcome Decode(const decoder::SampleFormat& f, int threshold, bool inverted, bool reference,
+enum class Way { kReference, kOneByOne, kInRuns };
+
+// Runs of 1 to 40 bits, each ended early after the byte 0x02 (a mark's type
+// byte, which the quick reading stops at).
+void ReadInRuns(decoder::Decoder& d, decoder::Detector& det, Outcome& run) {
+  std::mt19937 random(7);
+  decoder::StopByte stop{0x02};
+  uint8_t bits[40];
+  unsigned last = 0;
+  while (!d.Reader.SoundEnded && !d.Run.StopRequested) {
+    const size_t want = 1 + random() % 40;
+    const size_t n = decoder::ReadBits(d, det, {bits, want}, stop);
+    ASSERT_GE(n, 1u);
+    // Short only at the stop byte, the end or a stop; never past the byte.
+    for (size_t k = 0; k < n; ++k) {
+      last = (last << 1 | bits[k]) & 0xFF;
+      ASSERT_TRUE(last != 0x02 || k + 1 == n);
+      run.bits.emplace_back(bits[k], k + 1 == n ? d.Run.SamplePosition : -1);
+    }
+    ASSERT_EQ(stop.last_eight, last);
+    if (n < want && !d.Reader.SoundEnded && !d.Run.StopRequested) {
+      ASSERT_EQ(last, 0x02u);
+    }
+  }
+}
+
+Outcome Decode(const decoder::SampleFormat& f, int threshold, bool inverted, Way way,
                int stop_after_key) {
   testing_support::MemoryHost mh;
   if (stop_after_key > 0) {
@@ -113,8 +140,9 @@ Outcome Decode(const decoder::SampleFormat& f, int threshold, bool inverted, boo
   decoder::StartDetector(det, a);
   det.inverted = inverted;
   Outcome run;
+  if (way == Way::kInRuns) ReadInRuns(d, det, run);
   while (!d.Reader.SoundEnded && !d.Run.StopRequested) {
-    const int bit = reference ? ReferenceBit(d, det) : decoder::ReadBit(d, det);
+    const int bit = way == Way::kReference ? ReferenceBit(d, det) : decoder::ReadBit(d, det);
     run.bits.emplace_back(bit, d.Run.SamplePosition);
   }
   run.bytes_read = d.Reader.BytesRead;
@@ -134,18 +162,25 @@ TEST(DetectorReference, GivesTheSameBitsAsThePlainRules) {
     for (int threshold : {0, 3}) {
       for (bool inverted : {false, true}) {
         for (int keys : {0, 7}) {
-          const Outcome fast = Decode(f, threshold, inverted, false, keys);
-          const Outcome plain = Decode(f, threshold, inverted, true, keys);
-          const std::string what = std::to_string(f.StereoSound) +
-                                   std::to_string(f.SixteenBitSound) + " threshold " +
-                                   std::to_string(threshold) + (inverted ? " inverted" : "") +
-                                   " keys " + std::to_string(keys);
-          ASSERT_GT(plain.bits.size(), keys > 0 ? 100u : 1000u) << what;
-          EXPECT_EQ(fast.bits, plain.bits) << what;
-          EXPECT_EQ(fast.bytes_read, plain.bytes_read) << what;
-          EXPECT_EQ(fast.stopped, plain.stopped) << what;
-          EXPECT_EQ(fast.polls, plain.polls) << what;
-          EXPECT_EQ(fast.stopped, keys > 0) << what;
+          const Outcome plain = Decode(f, threshold, inverted, Way::kReference, keys);
+          ASSERT_GT(plain.bits.size(), keys > 0 ? 100u : 1000u);
+          for (Way way : {Way::kOneByOne, Way::kInRuns}) {
+            const Outcome fast = Decode(f, threshold, inverted, way, keys);
+            const std::string what =
+                std::to_string(f.StereoSound) + std::to_string(f.SixteenBitSound) + " threshold " +
+                std::to_string(threshold) + (inverted ? " inverted" : "") + " keys " +
+                std::to_string(keys) + (way == Way::kInRuns ? " in runs" : "");
+            // Inside a run only the bits are known.
+            Outcome expected = plain;
+            for (size_t i = 0; i < expected.bits.size() && i < fast.bits.size(); ++i) {
+              if (fast.bits[i].second < 0) expected.bits[i].second = -1;
+            }
+            EXPECT_EQ(fast.bits, expected.bits) << what;
+            EXPECT_EQ(fast.bytes_read, plain.bytes_read) << what;
+            EXPECT_EQ(fast.stopped, plain.stopped) << what;
+            EXPECT_EQ(fast.polls, plain.polls) << what;
+            EXPECT_EQ(fast.stopped, keys > 0) << what;
+          }
         }
       }
     }
