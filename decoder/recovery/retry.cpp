@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -122,6 +123,28 @@ std::string ReadAgainText(size_t segment, size_t setting, int flip) {
   return "Recovery: segment " + NumberText(static_cast<int32_t>(segment) + 1) +
          " read again with setting " + NumberText(static_cast<int32_t>(setting)) +
          (flip ? " in the other polarity" : "");
+}
+
+// Readings that took the place of others and stand alone (their
+// confidences are of other half-cycles), once the disk's proof has been
+// tried with them: each is given back where the proof failed and its check
+// byte did not come to hold, and the log says which, each under its own
+// line (told). Returns how many were given back.
+size_t GiveBackUnproved(Decoder& d, RecoveryState& r, const Proof& proof,
+                        std::vector<std::pair<size_t, DiskSegment>>& before,
+                        const std::function<std::string(size_t)>& told) {
+  size_t given_back = 0;
+  for (auto& [i, old_segment] : before) {
+    DiskSegment& s = *r.disk[i];
+    const bool back = !proof.proved && (!s.check_held || old_segment.check_held);
+    given_back += back ? 1 : 0;
+    const bool now_held = s.check_held && !old_segment.check_held;
+    LogLine(d, told(i) + (back       ? ": no better, the reading before is kept"
+                          : now_held ? ": its check byte holds"
+                                     : ""));
+    if (back) s = std::move(old_segment);
+  }
+  return given_back;
 }
 
 // A proof of the readings as they stand, no repair tried.
@@ -282,17 +305,8 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
     if (taken == 0) continue;
     proof = FindProof(Reads(r, last), budget, stop);
     expansions += proof.expansions;
-    size_t given_back = 0;
-    for (auto& [i, old_segment] : before) {
-      DiskSegment& s = *r.disk[i];
-      const bool back = !proof.proved && (!s.check_held || old_segment.check_held);
-      given_back += back ? 1 : 0;
-      const bool now_held = s.check_held && !old_segment.check_held;
-      LogLine(d, ReadAgainText(i, v, flip) + (back       ? ": no better, the reading before is kept"
-                                              : now_held ? ": its check byte holds"
-                                                         : ""));
-      if (back) s = std::move(old_segment);
-    }
+    const size_t given_back = GiveBackUnproved(
+        d, r, proof, before, [&](size_t i) { return ReadAgainText(i, v, flip); });
     // Some kept beside others given back (the other polarity's reading of
     // one segment, whose check byte now holds, with the rest as read
     // before): the readings as they now stand were not proved together.
@@ -323,19 +337,10 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
     if (!before.empty()) {
       proof = FindProof(Reads(r, last), budget, stop);
       expansions += proof.expansions;
-      size_t given_back = 0;
-      for (auto& [i, old_segment] : before) {
-        DiskSegment& s = *r.disk[i];
-        const bool back = !proof.proved && (!s.check_held || old_segment.check_held);
-        given_back += back ? 1 : 0;
-        const bool now_held = s.check_held && !old_segment.check_held;
-        LogLine(d, "Recovery: segment " + NumberText(static_cast<int32_t>(i) + 1) +
-                       " read again with its cycles decided from the whole wave" +
-                       (back       ? ": no better, the reading before is kept"
-                        : now_held ? ": its check byte holds"
-                                   : ""));
-        if (back) s = std::move(old_segment);
-      }
+      const size_t given_back = GiveBackUnproved(d, r, proof, before, [](size_t i) {
+        return "Recovery: segment " + NumberText(static_cast<int32_t>(i) + 1) +
+               " read again with its cycles decided from the whole wave";
+      });
       if (given_back == 0) untried = false;
       if (given_back > 0 && given_back < before.size()) untried = true;
     }
