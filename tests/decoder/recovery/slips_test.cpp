@@ -1,7 +1,8 @@
 // A bit lost or doubled in a segment's data: found by where the walk
 // through its packets fills the field again, at the packet's least sure bits
 // or where a whole cycle was read as two or two as one; two such changes in
-// one field, by where the walk fills it after both; one with a few unsure
+// one field, by where the walk fills it after both, and with unsure wrong
+// bits besides, by the disk's CRC matched in two halves; one with a few unsure
 // wrong bits besides, by the check byte those bits make hold; a gap counted
 // with each number of bits it allows, for the slip after it.
 #include <gtest/gtest.h>
