@@ -437,17 +437,20 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
           field.resize(static_cast<size_t>(r.disk[j]->read.size));
           (j < failed[k] ? around.before : around.after).push_back(std::move(field));
         }
-        int64_t spent = 0;
-        choices = SlipPairsByCrc(as_read[k], around, rests[k], kCrcPairs, &spent);
+        // At most half the work kept for the pairs: those the check byte
+        // holds for still get theirs.
+        const int64_t allowed = std::min(*work.left(), kPairsWork / 2);
+        int64_t left = allowed;
+        choices = SlipPairsByCrc(as_read[k], around, rests[k], kCrcPairs, &left);
         if (choices.empty()) {
-          choices = SlipPairsByCrc(*first_of(k), around, rests[k], kCrcPairs, &spent);
+          choices = SlipPairsByCrc(*first_of(k), around, rests[k], kCrcPairs, &left);
           if (!choices.empty() && !of_first[k]) pairs.clear();
           of_first[k] = of_first[k] || !choices.empty();
         } else if (of_first[k]) {
           pairs.clear();
           of_first[k] = false;
         }
-        *work.left() -= spent;
+        *work.left() -= allowed - left;
       }
       if (pairs.empty() && choices.empty()) {
         // One slip in the first reading with a few wrong bits besides (one

@@ -554,7 +554,7 @@ constexpr size_t kCrcPacketPairs = 256;
 }  // namespace
 
 std::vector<SlipsAndFlips> SlipPairsByCrc(const SegmentRead& read, const DiskAround& disk,
-                                          size_t length, size_t keep, int64_t* spent) {
+                                          size_t length, size_t keep, int64_t* work_left) {
   std::vector<SlipsAndFlips> result;
   const bool last = disk.after.empty();
   const size_t end = PacketsEnd(read, last);
@@ -591,6 +591,7 @@ std::vector<SlipsAndFlips> SlipPairsByCrc(const SegmentRead& read, const DiskAro
   std::vector<uint8_t> field(total / 8);  // the data field, one byte more and the check byte
   std::vector<uint8_t> out;
   for (const PacketPair& pp : found.pairs) {
+    if (work_left && *work_left <= 0) break;
     const int s1 = pp.shift[0];
     const int s2 = pp.shift[1];
     // Field bytes: packet A's data from a = its control + 1 to its next
@@ -621,7 +622,7 @@ std::vector<SlipsAndFlips> SlipPairsByCrc(const SegmentRead& read, const DiskAro
     fields.emplace_back(field.data(), size);
     for (const auto& f : disk.after) fields.emplace_back(f);
     const DiskExpansion e = ExpandDisk(fields);
-    if (spent) *spent += static_cast<int64_t>(e.image.size() + 8 * field.size());
+    if (work_left) *work_left -= static_cast<int64_t>(e.image.size() + 8 * field.size());
     if (e.completed_by != fields.size() || e.image.size() != kImageSize) continue;
     // What the image's register must be turned by: to the CRC sent.
     const uint32_t wrong =
@@ -717,6 +718,7 @@ std::vector<SlipsAndFlips> SlipPairsByCrc(const SegmentRead& read, const DiskAro
       const auto bit = [&](std::ptrdiff_t i) { return FieldBit(v, first, i); };
       const Share sa = PacketShare(
           field[qa], qa, at_a, [&](size_t k) { return FieldByte(bit, k); }, out);
+      if (work_left) *work_left -= static_cast<int64_t>(options.size());
       for (const Option& o : options) {
         const uint32_t want = wrong ^ sa.reg ^ o.share.reg;
         auto it = std::lower_bound(seconds.begin(), seconds.end(), want,

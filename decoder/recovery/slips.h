@@ -81,9 +81,10 @@ struct SlipsAndFlips {
 // CRC of the image is linear in what each slip's packet expands to, so each
 // packet's candidates are matched to the other's by their share of it,
 // without an expansion each. At most `keep`, the least sure first.
-// `spent` is counted up by the work it took, a byte expanded a unit.
+// `work_left` is counted down by the work it takes (a byte expanded or a
+// candidate matched a unit); it ends, with what it found, when that runs out.
 std::vector<SlipsAndFlips> SlipPairsByCrc(const SegmentRead& read, const DiskAround& disk,
-                                          size_t length, size_t keep, int64_t* spent = nullptr);
+                                          size_t length, size_t keep, int64_t* work_left = nullptr);
 
 // The counts of bits to try in a reading's one gap: the count it was read
 // with, then each other the gap allows (a few more than it was read with at
