@@ -594,8 +594,9 @@ std::vector<SlipsAndFlips> SlipPairsByCrc(const SegmentRead& read, const DiskAro
     if (work_left && *work_left <= 0) break;
     const int s1 = pp.shift[0];
     const int s2 = pp.shift[1];
-    // Field bytes: packet A's data from a = its control + 1 to its next
-    // control, packet B's (control qb) to p; the rest fixed by the shifts.
+    // The field with both packets' data bytes 0: packet A's after its
+    // control byte qa up to the next control, packet B's after qb up to p;
+    // the rest as the shifts give it.
     const size_t qa = pp.first[0] / 8 - 1;
     const size_t next_a = pp.stop[0] / 8;
     const auto qb = static_cast<size_t>(static_cast<std::ptrdiff_t>(pp.first[1]) - s1) / 8 - 1;
