@@ -32,6 +32,8 @@ constexpr int64_t kBridgeWork = int64_t{32} * kImageSize;
 // ones as read.
 constexpr size_t kHeldCandidates = 64;
 constexpr size_t kSlipPairs = 64;
+// The pairs the disk's CRC matches, tried first.
+constexpr size_t kCrcPairs = 8;
 // What proving one pair of slips may cost: a pair is chosen so that its
 // check byte holds, so it is the reading as it stands or a few repairs.
 constexpr size_t kPairCandidates = 16;
@@ -371,7 +373,7 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
     std::vector<size_t> failed;
     std::vector<SegmentRead> as_read;
     std::vector<std::vector<Slip>> fit;
-    std::vector<std::vector<SlipPair>> fit_pairs;
+    std::vector<std::vector<SlipsAndFlips>> fit_pairs;
     std::vector<bool> of_first;  // its slips and pairs undo those of the first reading
     // The first setting's reading of a failed segment, for pairs of slips:
     // readings taken together with others of other settings hold bits of
@@ -412,6 +414,11 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
       combinations *= fit.back().size() + 1;
       if (combinations > kSlipCombinations) break;
     }
+    const auto others_held = [&](size_t i) {
+      for (size_t j = 0; j <= last; ++j)
+        if (j != i && !r.disk[j]->check_held) return false;
+      return true;
+    };
     // Where no one slip fits, two in turn; as long as the combinations
     // stay few.
     first_reads.resize(failed.size());
@@ -423,7 +430,34 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
         of_first[k] = true;
         pairs = SlipPairsByPackets(*first_of(k), end, rests[k], kSlipPairs);
       }
-      if (pairs.empty()) {
+      // With the disk's other segments held, the pairs its CRC matches,
+      // with the bits read wrong besides, come first: those the check byte
+      // alone holds for are mostly chance.
+      std::vector<SlipsAndFlips> choices;
+      if (others_held(failed[k])) {
+        DiskAround around;
+        for (size_t j = 0; j <= last; ++j) {
+          if (j == failed[k]) continue;
+          std::vector<uint8_t> field = BytesOf(r.disk[j]->read);
+          field.resize(static_cast<size_t>(r.disk[j]->read.size));
+          (j < failed[k] ? around.before : around.after).push_back(std::move(field));
+        }
+        // At most half the work kept for the pairs: those the check byte
+        // holds for still get theirs.
+        const int64_t allowed = std::min(*work.left(), kPairsWork / 2);
+        int64_t left = allowed;
+        choices = SlipPairsByCrc(as_read[k], around, rests[k], kCrcPairs, &left);
+        if (choices.empty()) {
+          choices = SlipPairsByCrc(*first_of(k), around, rests[k], kCrcPairs, &left);
+          if (!choices.empty() && !of_first[k]) pairs.clear();
+          of_first[k] = of_first[k] || !choices.empty();
+        } else if (of_first[k]) {
+          pairs.clear();
+          of_first[k] = false;
+        }
+        *work.left() -= allowed - left;
+      }
+      if (pairs.empty() && choices.empty()) {
         // One slip in the first reading with a few wrong bits besides (one
         // in a run's count leaves the field a power of two bytes off): the
         // slips the check byte and the least sure bits point at, each proved
@@ -445,9 +479,10 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
         fit[k] = std::move(slips);
         continue;
       }
-      if (combinations * (pairs.size() + 1) > kSlipCombinations) continue;
-      combinations *= pairs.size() + 1;
-      fit_pairs[k] = std::move(pairs);
+      for (const SlipPair& pair : pairs) choices.push_back({pair, {}});
+      if (combinations * (choices.size() + 1) > kSlipCombinations) continue;
+      combinations *= choices.size() + 1;
+      fit_pairs[k] = std::move(choices);
     }
     // Choice n of a segment: 0 as read, then its slips, then its pairs; put
     // in the segment's place over the choice before, in the same buffers (a
@@ -460,9 +495,13 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
       read = from;
       if (n == 0) return;
       if (n <= fit[k].size()) return UndoSlip(read, fit[k][n - 1]);
-      const SlipPair& pair = fit_pairs[k][n - 1 - fit[k].size()];
-      UndoSlip(read, pair[1]);
-      UndoSlip(read, pair[0]);
+      const SlipsAndFlips& pair = fit_pairs[k][n - 1 - fit[k].size()];
+      for (const size_t f : pair.flips) {
+        read.values[f] ^= 1;
+        read.confidence[f] = 0;
+      }
+      UndoSlip(read, pair.slips[1]);
+      UndoSlip(read, pair.slips[0]);
     };
     std::vector<size_t> pick(failed.size(), 0);
     // The choice each segment's place holds; none yet (read as read was

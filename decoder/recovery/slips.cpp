@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 
+#include "decoder/recovery/crc32.h"
 #include "decoder/recovery/packets.h"
+#include "decoder/recovery/proof.h"
 #include "decoder/tape/tape.h"
 
 namespace decoder::recovery {
@@ -390,40 +393,38 @@ constexpr size_t kPacketPairs = 64;
 // At most this many bits more than a gap was read with are counted in it.
 constexpr size_t kGapCounts = 4;
 
-}  // namespace
+// The packet pairs of a reading whose walk fills the field to `length`
+// bytes with the packets after each shifted (at most `most`), and the
+// reading's bytes shifted -2 to 2 places.
+struct PairsFound {
+  std::vector<PacketPair> pairs;
+  std::array<std::vector<uint8_t>, 5> bytes;
+};
 
-std::vector<SlipPair> SlipPairsByPackets(const SegmentRead& read, bool last, size_t length,
-                                         size_t keep) {
-  std::vector<SlipPair> pairs;
-  const size_t end = PacketsEnd(read, last);
-  const size_t total = read.Bits();
-  if (end == 0 || length == 0 || !read.gaps.empty() || !read.complete ||
-      read.values.size() + 2 < total)
-    return pairs;
-  const std::vector<uint8_t>& v = read.values;
+PairsFound PacketPairsOf(const std::vector<uint8_t>& v, size_t end, size_t length, size_t most) {
+  PairsFound f;
   std::vector<size_t> controls;
   std::vector<size_t> counts;
-  const std::vector<uint8_t> as_read = ShiftedBytes(v, 0, end);
+  for (int s = -2; s <= 2; ++s) f.bytes[static_cast<size_t>(s + 2)] = ShiftedBytes(v, s, end);
+  const std::vector<uint8_t>& as_read = f.bytes[2];
   WalkPackets([&](size_t k) { return as_read[k]; }, 0, 0, end, &controls, &counts);
   // The walks after the second slip: shifted -2, 0 or 2 in all.
-  std::array<std::vector<uint8_t>, 5> bytes;
-  for (int s = -2; s <= 2; ++s) bytes[static_cast<size_t>(s + 2)] = ShiftedBytes(v, s, end);
   std::array<WalksFrom, 3> after;
   for (int t = -2; t <= 2; t += 2)
-    after[static_cast<size_t>(t / 2 + 1)] = Walks(bytes[static_cast<size_t>(t + 2)], end);
+    after[static_cast<size_t>(t / 2 + 1)] = Walks(f.bytes[static_cast<size_t>(t + 2)], end);
   // A first slip in the packet before control c; from c the walk goes on
   // shifted, and a second slip in one of its packets leaves the rest
   // shifted again, to fill the field to the length.
-  std::vector<PacketPair> found;
-  for (size_t c = 1; c < controls.size() && found.size() < kPacketPairs; ++c) {
+  std::vector<PacketPair>& found = f.pairs;
+  for (size_t c = 1; c < controls.size() && found.size() < most; ++c) {
     for (const int s1 : {-1, 1}) {
-      const std::vector<uint8_t>& first = bytes[static_cast<size_t>(s1 + 2)];
+      const std::vector<uint8_t>& first = f.bytes[static_cast<size_t>(s1 + 2)];
       const auto at = [s1](size_t k) {
         return static_cast<size_t>(static_cast<std::ptrdiff_t>(8 * k) + s1);
       };
       size_t p = controls[c];
       size_t count = counts[c];
-      while (p < end && count < kImageSize && found.size() < kPacketPairs) {
+      while (p < end && count < kImageSize && found.size() < most) {
         const size_t before = p;
         p = NextPacket(first[p], p, end, count);
         if (p >= end) break;
@@ -436,6 +437,21 @@ std::vector<SlipPair> SlipPairsByPackets(const SegmentRead& read, bool last, siz
       }
     }
   }
+  return f;
+}
+
+}  // namespace
+
+std::vector<SlipPair> SlipPairsByPackets(const SegmentRead& read, bool last, size_t length,
+                                         size_t keep) {
+  std::vector<SlipPair> pairs;
+  const size_t end = PacketsEnd(read, last);
+  const size_t total = read.Bits();
+  if (end == 0 || length == 0 || !read.gaps.empty() || !read.complete ||
+      read.values.size() + 2 < total)
+    return pairs;
+  const std::vector<uint8_t>& v = read.values;
+  const std::vector<PacketPair> found = PacketPairsOf(v, end, length, kPacketPairs).pairs;
   // Within each pair of packets: the check byte holds when the columns the
   // first slip leaves equal those the second leaves (each side's share of
   // the bits between them is split at the second slip).
@@ -474,6 +490,254 @@ std::vector<SlipPair> SlipPairsByPackets(const SegmentRead& read, bool last, siz
                     ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t k = 0; k < kept; ++k) pairs.push_back(ranked[k].second);
   return pairs;
+}
+
+namespace {
+
+// Bit i of the field with one slip of the reading v undone; a bit outside
+// the reading is 0.
+uint8_t FieldBit(const std::vector<uint8_t>& v, const Slip& slip, std::ptrdiff_t i) {
+  const auto at = [&v](std::ptrdiff_t k) -> uint8_t {
+    return k < 0 || static_cast<size_t>(k) >= v.size() ? 0 : v[static_cast<size_t>(k)];
+  };
+  const auto b = static_cast<std::ptrdiff_t>(slip.bit);
+  if (i < b) return at(i);
+  if (slip.put) {
+    if (slip.cycle) return i <= b + 1 ? 0 : at(i - 1);
+    return i == b ? slip.value : at(i - 1);
+  }
+  return static_cast<uint8_t>(at(i + 1) ^ (slip.cycle && i == b ? 1 : 0));
+}
+
+// Byte k of a field whose bit i is bit(i).
+template <typename BitAt>
+uint8_t FieldByte(const BitAt& bit, size_t k) {
+  uint8_t b = 0;
+  for (size_t j = 0; j < 8; ++j)
+    b = static_cast<uint8_t>(b << 1 | bit(static_cast<std::ptrdiff_t>(8 * k + j)));
+  return b;
+}
+
+// One packet's candidates: what its data bytes turn in the image's register
+// (where they expand, to the image's end) and in the check byte.
+struct Share {
+  uint32_t reg = 0;
+  uint8_t check = 0;
+};
+
+// The packet with control byte `control` at field byte q, its data bytes
+// given by byte(k), expanding to image byte `at` on.
+template <typename ByteAt>
+Share PacketShare(uint8_t control, size_t q, size_t at, const ByteAt& byte,
+                  std::vector<uint8_t>& out) {
+  const size_t n = control & 0x7F;
+  Share s;
+  out.clear();
+  if (control & 0x80) {
+    const uint8_t b = byte(q + 1);
+    s.check = b;
+    out.assign(n, b);
+  } else {
+    for (size_t k = q + 1; k <= q + n; ++k) out.push_back(byte(k));
+    for (const uint8_t b : out) s.check ^= b;
+  }
+  if (!out.empty()) s.reg = CrcJoin(CrcRegister(0, out), 0, CrcShift(kImageSize - at - out.size()));
+  return s;
+}
+
+// Flips tried beside a pair: each of the least sure bits, and each with a
+// neighbour of the other value swapped; two of the very least sure together.
+constexpr size_t kCrcFlipBits = 24;
+constexpr size_t kCrcFlipPairs = 8;
+constexpr size_t kCrcPacketPairs = 256;
+
+}  // namespace
+
+std::vector<SlipsAndFlips> SlipPairsByCrc(const SegmentRead& read, const DiskAround& disk,
+                                          size_t length, size_t keep, int64_t* work_left) {
+  std::vector<SlipsAndFlips> result;
+  const bool last = disk.after.empty();
+  const size_t end = PacketsEnd(read, last);
+  const size_t total = read.Bits();
+  const auto size = static_cast<size_t>(read.size);
+  if (end == 0 || length == 0 || !read.gaps.empty() || !read.complete ||
+      read.values.size() + 2 < total)
+    return result;
+  const std::vector<uint8_t>& v = read.values;
+  std::vector<std::span<const uint8_t>> before;
+  for (const auto& f : disk.before) before.emplace_back(f);
+  const size_t offset = before.empty() ? 0 : ExpandDisk(before).image.size();
+  const PairsFound found = PacketPairsOf(v, end, length, kCrcPacketPairs);
+  // The least sure bits, least sure first.
+  std::vector<size_t> unsure(std::min(read.Bits(), v.size()));
+  for (size_t i = 0; i < unsure.size(); ++i) unsure[i] = i;
+  const size_t few = std::min(kCrcFlipBits, unsure.size());
+  std::partial_sort(unsure.begin(), unsure.begin() + static_cast<std::ptrdiff_t>(few), unsure.end(),
+                    [&read](size_t a, size_t b) {
+                      return std::pair(read.confidence[a], a) < std::pair(read.confidence[b], b);
+                    });
+  unsure.resize(few);
+  std::vector<std::vector<size_t>> items;
+  for (size_t k = 0; k < few; ++k) {
+    const size_t u = unsure[k];
+    items.push_back({u});
+    if (u > 0 && v[u - 1] != v[u]) items.push_back({u - 1, u});
+    if (u + 1 < v.size() && v[u + 1] != v[u]) items.push_back({u, u + 1});
+  }
+  std::sort(items.begin(), items.end());
+  items.erase(std::unique(items.begin(), items.end()), items.end());
+
+  std::vector<std::pair<int, SlipsAndFlips>> ranked;
+  std::vector<uint8_t> field(total / 8);  // the data field, one byte more and the check byte
+  std::vector<uint8_t> out;
+  for (const PacketPair& pp : found.pairs) {
+    if (work_left && *work_left <= 0) break;
+    const int s1 = pp.shift[0];
+    const int s2 = pp.shift[1];
+    // The field with both packets' data bytes 0: packet A's after its
+    // control byte qa up to the next control, packet B's after qb up to p;
+    // the rest as the shifts give it.
+    const size_t qa = pp.first[0] / 8 - 1;
+    const size_t next_a = pp.stop[0] / 8;
+    const auto qb = static_cast<size_t>(static_cast<std::ptrdiff_t>(pp.first[1]) - s1) / 8 - 1;
+    const auto p = static_cast<size_t>(static_cast<std::ptrdiff_t>(pp.stop[1]) - s1) / 8;
+    const auto shifted = [&v](int shift) {
+      return [&v, shift](std::ptrdiff_t i) -> uint8_t {
+        const std::ptrdiff_t at = i + shift;
+        return at < 0 || static_cast<size_t>(at) >= v.size() ? 0 : v[static_cast<size_t>(at)];
+      };
+    };
+    for (size_t k = 0; k < field.size(); ++k) {
+      if (k <= qa)
+        field[k] = FieldByte(shifted(0), k);
+      else if (k < next_a)
+        field[k] = 0;
+      else if (k <= qb)
+        field[k] = FieldByte(shifted(s1), k);
+      else if (k < p)
+        field[k] = 0;
+      else
+        field[k] = FieldByte(shifted(s1 + s2), k);
+    }
+    std::vector<std::span<const uint8_t>> fields = before;
+    fields.emplace_back(field.data(), size);
+    for (const auto& f : disk.after) fields.emplace_back(f);
+    const DiskExpansion e = ExpandDisk(fields);
+    if (work_left) *work_left -= static_cast<int64_t>(e.image.size() + 8 * field.size());
+    if (e.completed_by != fields.size() || e.image.size() != kImageSize) continue;
+    // What the image's register must be turned by: to the CRC sent.
+    const uint32_t wrong =
+        CrcRegister(0, e.image) ^ ReverseBytes(CrcAfterPackets(fields.back(), e.end));
+    uint8_t check = 0;
+    for (const uint8_t b : field) check ^= b;
+    std::vector<size_t> controls;
+    std::vector<size_t> counts;
+    WalkPackets([&](size_t k) { return field[k]; }, 0, 0, end, &controls, &counts);
+    const auto packet_of = [&](size_t k) {
+      return static_cast<size_t>(std::upper_bound(controls.begin(), controls.end(), k) -
+                                 controls.begin()) -
+             1;
+    };
+    const size_t ia = packet_of(qa);
+    const size_t ib = packet_of(qb);
+    if (controls[ia] != qa || controls[ib] != qb) continue;
+    // Each flip's share, where it falls outside the two packets and their
+    // control bytes; the check byte's bit by the share of nothing else.
+    const auto flip_share = [&](size_t r, Share& s) {
+      const size_t lo_a = pp.first[0] > 8 ? pp.first[0] - 8 : 0;
+      if ((r + 1 >= lo_a && r < pp.stop[0] + 2) || (r + 10 >= pp.first[1] && r < pp.stop[1] + 2))
+        return false;
+      const std::ptrdiff_t shift = r < pp.first[0] ? 0 : r < pp.first[1] ? s1 : s1 + s2;
+      const auto i = static_cast<size_t>(static_cast<std::ptrdiff_t>(r) - shift);
+      const size_t k = i / 8;
+      const auto mask = static_cast<uint8_t>(0x80 >> (i % 8));
+      if (k >= size) {  // the byte after the field's or the check byte
+        s.check ^= mask;
+        return true;
+      }
+      if (k >= end) return false;
+      const size_t q = packet_of(k);
+      if (controls[q] == k) return false;
+      const uint8_t control = field[controls[q]];
+      const bool run = (control & 0x80) != 0;
+      const size_t span = run ? (control & 0x7F) : 1;
+      const size_t at = offset + counts[q] + (run ? 0 : k - controls[q] - 1);
+      s.check ^= mask;
+      if (span == 0) return true;
+      out.assign(span, mask);
+      s.reg ^= CrcJoin(CrcRegister(0, out), 0, CrcShift(kImageSize - at - span));
+      return true;
+    };
+    struct Option {
+      Share share;
+      std::vector<size_t> bits;
+      int cost = 0;
+    };
+    std::vector<Option> options{Option{}};
+    std::vector<Option> singles;
+    for (const auto& item : items) {
+      Option o;
+      bool ok = true;
+      for (const size_t r : item) {
+        ok = ok && flip_share(r, o.share);
+        o.cost += read.confidence[r];
+      }
+      if (!ok) continue;
+      o.bits = item;
+      singles.push_back(o);
+    }
+    options.insert(options.end(), singles.begin(), singles.end());
+    for (size_t x = 0; x < singles.size(); ++x)
+      for (size_t y = x + 1; y < singles.size(); ++y) {
+        // Two neighbours together are a swap, where they differ, above.
+        if (singles[x].bits.size() != 1 || singles[y].bits.size() != 1 ||
+            singles[x].bits[0] + 1 == singles[y].bits[0])
+          continue;
+        if (singles[x].cost > read.confidence[unsure[kCrcFlipPairs - 1]] ||
+            singles[y].cost > read.confidence[unsure[kCrcFlipPairs - 1]])
+          continue;
+        options.push_back({{singles[x].share.reg ^ singles[y].share.reg,
+                            static_cast<uint8_t>(singles[x].share.check ^ singles[y].share.check)},
+                           {singles[x].bits[0], singles[y].bits[0]},
+                           singles[x].cost + singles[y].cost});
+      }
+    const size_t at_a = offset + counts[ia];
+    const size_t at_b = offset + counts[ib];
+    // Packet B's candidates by their share of the register.
+    std::vector<std::pair<uint32_t, std::pair<Share, std::pair<Slip, int>>>> seconds;
+    for (const auto& [slip, unsure_b] : SlipsWithin(read, pp.first[1], pp.stop[1], s2 < 0)) {
+      const Slip second = slip;
+      const auto bit = [&](std::ptrdiff_t i) { return FieldBit(v, second, i + s1); };
+      const Share sh = PacketShare(
+          field[qb], qb, at_b, [&](size_t k) { return FieldByte(bit, k); }, out);
+      seconds.push_back({sh.reg, {sh, {slip, unsure_b}}});
+    }
+    std::sort(seconds.begin(), seconds.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [slip, unsure_a] : SlipsWithin(read, pp.first[0], pp.stop[0], s1 < 0)) {
+      const Slip first = slip;
+      const auto bit = [&](std::ptrdiff_t i) { return FieldBit(v, first, i); };
+      const Share sa = PacketShare(
+          field[qa], qa, at_a, [&](size_t k) { return FieldByte(bit, k); }, out);
+      if (work_left) *work_left -= static_cast<int64_t>(options.size());
+      for (const Option& o : options) {
+        const uint32_t want = wrong ^ sa.reg ^ o.share.reg;
+        auto it = std::lower_bound(seconds.begin(), seconds.end(), want,
+                                   [](const auto& a, uint32_t w) { return a.first < w; });
+        for (; it != seconds.end() && it->first == want; ++it) {
+          const auto& [sb, partner] = it->second;
+          if ((check ^ sa.check ^ sb.check ^ o.share.check) != 0) continue;
+          if (partner.first.bit <= slip.bit + 1) continue;
+          ranked.push_back({unsure_a + partner.second + o.cost, {{slip, partner.first}, o.bits}});
+        }
+      }
+    }
+  }
+  const size_t kept = std::min(keep, ranked.size());
+  std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(kept),
+                    ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t k = 0; k < kept; ++k) result.push_back(std::move(ranked[k].second));
+  return result;
 }
 
 std::vector<size_t> GapCounts(const SegmentRead& read) {

@@ -61,6 +61,31 @@ using SlipPair = std::array<Slip, 2>;
 std::vector<SlipPair> SlipPairsByPackets(const SegmentRead& read, bool last, size_t length,
                                          size_t keep);
 
+// The other segments of a failed segment's disk, their data fields as read
+// (the check byte left off), in tape order.
+struct DiskAround {
+  std::vector<std::vector<uint8_t>> before;
+  std::vector<std::vector<uint8_t>> after;
+};
+
+// Two slips and the bits of the reading as it stands that were read wrong
+// besides, each flipped before the slips are undone.
+struct SlipsAndFlips {
+  SlipPair slips;
+  std::vector<size_t> flips;
+};
+
+// Two slips found by the packets, as above, matched against the disk's CRC
+// as well as the check byte, with none, one or two of the reading's least
+// sure bits (or two neighbours of one of them swapped) flipped besides: the
+// CRC of the image is linear in what each slip's packet expands to, so each
+// packet's candidates are matched to the other's by their share of it,
+// without an expansion each. At most `keep`, the least sure first.
+// `work_left` is counted down by the work it takes (a byte expanded or a
+// candidate matched a unit); it ends, with what it found, when that runs out.
+std::vector<SlipsAndFlips> SlipPairsByCrc(const SegmentRead& read, const DiskAround& disk,
+                                          size_t length, size_t keep, int64_t* work_left = nullptr);
+
 // The counts of bits to try in a reading's one gap: the count it was read
 // with, then each other the gap allows (a few more than it was read with at
 // most); one count, which changes nothing, for a reading without gaps; none

@@ -1,7 +1,8 @@
 // A bit lost or doubled in a segment's data: found by where the walk
 // through its packets fills the field again, at the packet's least sure bits
 // or where a whole cycle was read as two or two as one; two such changes in
-// one field, by where the walk fills it after both; one with a few unsure
+// one field, by where the walk fills it after both, and with unsure wrong
+// bits besides, by the disk's CRC matched in two halves; one with a few unsure
 // wrong bits besides, by the check byte those bits make hold; a gap counted
 // with each number of bits it allows, for the slip after it.
 #include <gtest/gtest.h>
@@ -39,13 +40,32 @@ Sent FirstSegment(const std::vector<uint8_t>& disk) {
   return sent;
 }
 
-Sent FirstSegment() {
+std::vector<uint8_t> RandomDisk() {
   std::vector<uint8_t> disk = d64::EmptyDisk("SLIPS", "01");
   std::mt19937 random(5);
   std::vector<uint8_t> file{0x00, 0x20};
   for (int i = 0; i < 3000; ++i) file.push_back(static_cast<uint8_t>(random()));
   d64::AddFile(disk, "DATA", file);
-  return FirstSegment(disk);
+  return disk;
+}
+
+Sent FirstSegment() {
+  return FirstSegment(RandomDisk());
+}
+
+// A bit within the copied bytes of the first packet at or after bit `from`
+// that copies some bytes.
+size_t CopiedBit(const Sent& sent, size_t from) {
+  const auto byte_at = [&sent](size_t k) {
+    uint8_t b = 0;
+    for (size_t j = 0; j < 8; ++j) b = static_cast<uint8_t>(b << 1 | sent.bits[8 * k + j]);
+    return b;
+  };
+  std::vector<size_t> controls;
+  decoder::recovery::WalkPackets(byte_at, 0, 0, static_cast<size_t>(sent.read.size), &controls);
+  for (const size_t c : controls)
+    if (8 * c >= from && byte_at(c) >= 8 && byte_at(c) < 0x80) return 8 * c + 20;
+  return 0;
 }
 
 // Whether one of the slips found gives the bits as sent.
@@ -185,6 +205,53 @@ TEST(SlipsTest, TwoLengthChangesInOneSegmentArePutRightTogether) {
                           slipped.values.begin());
     }
     EXPECT_TRUE(undone) << (doubled ? "split and doubled" : "split and lost");
+  }
+}
+
+TEST(SlipsTest, TwoSlipsWithUnsureWrongBitsBesidesAreMatchedByTheDisksCrc) {
+  const auto segments = tapesynth::DiskSegments(RandomDisk());
+  const Sent sent = FirstSegment(RandomDisk());
+  decoder::recovery::DiskAround around;
+  for (size_t i = 1; i < segments.size(); ++i)
+    if (!segments[i].empty()) around.after.push_back(segments[i]);
+  const size_t bits = sent.read.Bits();
+  const size_t length = decoder::recovery::ExpandedLength(sent.read, sent.last);
+  ASSERT_GT(length, 0u);
+  size_t split = 3 * bits / 4 + 5;
+  while (sent.bits[split] != 1) ++split;
+  const size_t doubled = 7 * bits / 8 + 3;
+  size_t swap = CopiedBit(sent, doubled + 64);
+  ASSERT_NE(swap, 0u);
+  while (sent.bits[swap] == sent.bits[swap + 1]) ++swap;
+  // A sent 1 read as 00, later a bit doubled, both sure; nothing else wrong,
+  // or two unsure neighbours swapped after them (the check byte then fails
+  // for the right pair).
+  for (const bool swapped : {false, true}) {
+    SegmentRead read = sent.read;
+    std::mt19937 random(3);
+    for (uint8_t& sure : read.confidence) sure = static_cast<uint8_t>(40 + random() % 200);
+    if (swapped) {
+      std::swap(read.values[swap], read.values[swap + 1]);
+      read.confidence[swap] = 30;
+      read.confidence[swap + 1] = 12;
+    }
+    const auto at = static_cast<std::ptrdiff_t>(doubled);
+    read.values.insert(read.values.begin() + at, read.values[doubled]);
+    read.confidence.insert(read.confidence.begin() + at, 90);
+    read.values[split] = 0;
+    read.values.insert(read.values.begin() + static_cast<std::ptrdiff_t>(split), 0);
+    read.confidence.insert(read.confidence.begin() + static_cast<std::ptrdiff_t>(split), 80);
+    read.confidence[split + 1] = 80;
+    bool undone = false;
+    for (const auto& [pair, flips] : decoder::recovery::SlipPairsByCrc(read, around, length, 8)) {
+      SegmentRead flipped = read;
+      for (const size_t f : flips) flipped.values[f] ^= 1;
+      const SegmentRead slipped = decoder::recovery::Slipped(flipped, pair);
+      undone = undone ||
+               std::equal(sent.bits.begin(), sent.bits.begin() + static_cast<std::ptrdiff_t>(bits),
+                          slipped.values.begin());
+    }
+    EXPECT_TRUE(undone) << (swapped ? "two bits swapped besides" : "nothing else wrong");
   }
 }
 
