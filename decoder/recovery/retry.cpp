@@ -319,15 +319,17 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
   }
   // Then the first setting's reading of the failed segments with their
   // cycles decided again from the whole wave over them, where a codec may
-  // have moved the crossings inside them. Each stands alone, given back when
-  // the disk is not proved with it and its check byte did not come to hold.
-  if (!proof.proved && !d.Run.StopRequested) {
+  // have moved the crossings inside them: in the polarity the header was
+  // read in, then in the other, which a codec's damage may have left with
+  // fewer doubtful cycles. Each stands alone, given back when the disk is
+  // not proved with it and its check byte did not come to hold.
+  for (int flip = 0; flip < 2 && !proof.proved && !d.Run.StopRequested; ++flip) {
     std::vector<std::pair<size_t, DiskSegment>> before;
     for (size_t i = 0; i <= last; ++i) {
       DiskSegment& s = *r.disk[i];
       if (!held && s.check_held) continue;
       KeptWave wave;
-      const std::optional<SegmentRead> again = ReadAgain(d, r, s, r.variants[0], 0, &wave);
+      const std::optional<SegmentRead> again = ReadAgain(d, r, s, r.variants[0], flip, &wave);
       std::optional<SegmentRead> decided;
       if (again) decided = DecideWholeCycles(*again, wave);
       if (!decided) continue;
@@ -336,16 +338,16 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
       s.check_held = Syndrome(s.bytes) == 0;
       s.read = std::move(*decided);
     }
-    if (!before.empty()) {
-      proof = FindProof(Reads(r, last), budget, stop);
-      expansions += proof.expansions;
-      const size_t given_back = GiveBackUnproved(d, r, proof, before, [](size_t i) {
-        return "Recovery: segment " + NumberText(static_cast<int32_t>(i) + 1) +
-               " read again with its cycles decided from the whole wave";
-      });
-      if (given_back == 0) untried = false;
-      if (given_back > 0 && given_back < before.size()) untried = true;
-    }
+    if (before.empty()) continue;
+    proof = FindProof(Reads(r, last), budget, stop);
+    expansions += proof.expansions;
+    const size_t given_back = GiveBackUnproved(d, r, proof, before, [flip](size_t i) {
+      return "Recovery: segment " + NumberText(static_cast<int32_t>(i) + 1) +
+             " read again with its cycles decided from the whole wave" +
+             (flip ? " in the other polarity" : "");
+    });
+    if (given_back == 0) untried = false;
+    if (given_back > 0 && given_back < before.size()) untried = true;
   }
   // A gap too long for the repair search: its bits solved from the check
   // byte and the CRC over every layout of the packets it allows. Taken only
