@@ -34,6 +34,8 @@
 namespace {
 
 using bench::Bits;
+using bench::DataPlaces;
+using bench::MatchByEnds;
 using bench::ReadWav;
 
 float At(const std::vector<float>& x, double t) {
@@ -84,44 +86,17 @@ int main(int argc, char** argv) {
   const std::vector<float> lossy = ReadWav(argv[2]);
   const auto truth = Bits(clean);
   const auto read = Bits(lossy);
-  // The clean wave's peak in blocks of 32 frames, against its whole peak.
-  std::vector<float> block_peak(clean.size() / 32 + 1);
-  float peak = 0;
-  for (size_t i = 0; i < clean.size(); ++i) {
-    block_peak[i / 32] = std::max(block_peak[i / 32], std::fabs(clean[i]));
-    peak = std::max(peak, std::fabs(clean[i]));
-  }
   // Data: the clean reading is sure of the cycles around bit j, the wave loud.
-  auto data = [&](long j) {
-    for (long i = std::max(0L, j - 2); i <= j + 2 && i < static_cast<long>(truth.size()); ++i) {
-      const BitEvent& e = truth[static_cast<size_t>(i)];
-      const auto block = static_cast<size_t>(std::max<int64_t>(0, e.frame)) / 32;
-      if (e.confidence < 24 || block >= block_peak.size() || block_peak[block] < 0.3F * peak)
-        return false;
-    }
-    return true;
-  };
+  const DataPlaces data(clean, truth);
   // match[k]: the clean bit whose cycle ends where read[k]'s does; -1 none.
-  constexpr int64_t kNear = 5;
-  std::vector<long> match(read.size(), -1);
-  for (size_t k = 0, j = 0; k < read.size() && j < truth.size();) {
-    const int64_t d = read[k].frame - truth[j].frame;
-    if (d > kNear) {
-      ++j;
-    } else if (d < -kNear) {
-      ++k;
-    } else {
-      match[k] = static_cast<long>(j++);
-      ++k;
-    }
-  }
+  const std::vector<long> match = MatchByEnds(read, truth);
   const auto at = [&](size_t k) { return static_cast<double>(read[k].frame); };
 
   // What was read between matched ends where the clean reading differs.
   std::map<std::string, int> kinds;
   for (size_t k = 0, before = 0; k < read.size(); ++k) {
     if (match[k] < 0) continue;
-    if (k > before && match[before] >= 0 && data(match[k])) {
+    if (k > before && match[before] >= 0 && data(static_cast<size_t>(match[k]))) {
       std::string r, c;
       for (size_t i = before + 1; i <= k; ++i) r += static_cast<char>('0' + read[i].value);
       for (auto i = static_cast<size_t>(match[before]) + 1; i <= static_cast<size_t>(match[k]); ++i)
@@ -144,7 +119,7 @@ int main(int argc, char** argv) {
   };
   for (size_t k = 2; k < read.size(); ++k) {
     if (read[k].confidence < 48) continue;
-    if (read[k].value == 0 && match[k] >= 0 && data(match[k])) {
+    if (read[k].value == 0 && match[k] >= 0 && data(static_cast<size_t>(match[k]))) {
       short_sum += at(k) - at(k - 1);
       ++shorts;
     }
@@ -168,7 +143,8 @@ int main(int argc, char** argv) {
   std::array<std::array<int, 5>, 5> n{};
   std::array<int, 5> merge{};  // the same for two short read as one long's span
   for (size_t k = 1; k + 1 < read.size(); ++k) {
-    if (match[k - 1] < 0 || match[k + 1] < 0 || !data(match[k - 1] + 1)) continue;
+    if (match[k - 1] < 0 || match[k + 1] < 0 || !data(static_cast<size_t>(match[k - 1] + 1)))
+      continue;
     const long cycles = match[k + 1] - match[k - 1];
     const Shape x = Sampled(lossy, at(k - 1), at(k + 1));
     const uint8_t a = read[k].value, b = read[k + 1].value;

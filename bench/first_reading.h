@@ -68,4 +68,52 @@ inline std::vector<decoder::recovery::BitEvent> Bits(const std::vector<float>& x
   return out;
 }
 
+// The places where the clean reading counts as data: it is sure of the
+// cycles around clean bit j, and the clean wave there is loud (its peak over
+// blocks of 32 frames at least 0.3 of the whole recording's).
+class DataPlaces {
+ public:
+  DataPlaces(const std::vector<float>& clean, const std::vector<decoder::recovery::BitEvent>& truth)
+      : truth_(truth), block_peak_(clean.size() / 32 + 1) {
+    for (size_t i = 0; i < clean.size(); ++i) {
+      block_peak_[i / 32] = std::max(block_peak_[i / 32], std::fabs(clean[i]));
+      peak_ = std::max(peak_, std::fabs(clean[i]));
+    }
+  }
+  bool operator()(size_t j) const {
+    for (size_t i = j < 2 ? 0 : j - 2; i <= j + 2 && i < truth_.size(); ++i) {
+      const auto block = static_cast<size_t>(std::max<int64_t>(0, truth_[i].frame)) / 32;
+      if (truth_[i].confidence < 24 || block >= block_peak_.size() ||
+          block_peak_[block] < 0.3F * peak_)
+        return false;
+    }
+    return true;
+  }
+
+ private:
+  const std::vector<decoder::recovery::BitEvent>& truth_;
+  std::vector<float> block_peak_;
+  float peak_ = 0;
+};
+
+// For each bit read, the clean bit whose cycle ends within a few frames of
+// where its own does; -1 for none.
+inline std::vector<long> MatchByEnds(const std::vector<decoder::recovery::BitEvent>& read,
+                                     const std::vector<decoder::recovery::BitEvent>& truth) {
+  constexpr int64_t kNear = 5;
+  std::vector<long> match(read.size(), -1);
+  for (size_t k = 0, j = 0; k < read.size() && j < truth.size();) {
+    const int64_t d = read[k].frame - truth[j].frame;
+    if (d > kNear) {
+      ++j;
+    } else if (d < -kNear) {
+      ++k;
+    } else {
+      match[k] = static_cast<long>(j++);
+      ++k;
+    }
+  }
+  return match;
+}
+
 }  // namespace bench

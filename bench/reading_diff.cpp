@@ -36,34 +36,9 @@ int main(int argc, char** argv) {
   }
   const auto truth = bench::Bits(clean);
   const auto read = bench::Bits(lossy);
-  std::vector<float> block_peak(clean.size() / 32 + 1);
-  float peak = 0;
-  for (size_t i = 0; i < clean.size(); ++i) {
-    block_peak[i / 32] = std::max(block_peak[i / 32], std::fabs(clean[i]));
-    peak = std::max(peak, std::fabs(clean[i]));
-  }
   // Data: the clean reading is sure of the cycles around bit j, the wave loud.
-  const auto data = [&](size_t j) {
-    for (size_t i = j < 2 ? 0 : j - 2; i <= j + 2 && i < truth.size(); ++i) {
-      const auto block = static_cast<size_t>(std::max<int64_t>(0, truth[i].frame)) / 32;
-      if (truth[i].confidence < 24 || block >= block_peak.size() || block_peak[block] < 0.3F * peak)
-        return false;
-    }
-    return true;
-  };
-  constexpr int64_t kNear = 5;
-  std::vector<long> match(read.size(), -1);
-  for (size_t k = 0, j = 0; k < read.size() && j < truth.size();) {
-    const int64_t d = read[k].frame - truth[j].frame;
-    if (d > kNear) {
-      ++j;
-    } else if (d < -kNear) {
-      ++k;
-    } else {
-      match[k] = static_cast<long>(j++);
-      ++k;
-    }
-  }
+  const bench::DataPlaces data(clean, truth);
+  const std::vector<long> match = bench::MatchByEnds(read, truth);
   // The first bit numbered 0 in each reading.
   size_t read_zero = 0;
   while (read_zero < read.size() && read[read_zero].frame < from) ++read_zero;

@@ -307,8 +307,8 @@ Proof ProveWithRetries(Decoder& d, RecoveryState& r, size_t last) {
     if (taken == 0) continue;
     proof = FindProof(Reads(r, last), budget, stop);
     expansions += proof.expansions;
-    const size_t given_back = GiveBackUnproved(
-        d, r, proof, before, [&](size_t i) { return ReadAgainText(i, v, flip); });
+    const size_t given_back =
+        GiveBackUnproved(d, r, proof, before, [&](size_t i) { return ReadAgainText(i, v, flip); });
     // Some kept beside others given back (the other polarity's reading of
     // one segment, whose check byte now holds, with the rest as read
     // before): the readings as they now stand were not proved together.
