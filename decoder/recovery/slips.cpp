@@ -275,23 +275,17 @@ std::vector<std::pair<Slip, int>> SlipsWithin(const SegmentRead& read, size_t fi
 
 constexpr size_t kFlipBits = 12;
 
-// The slips of one kind within bits [first, stop) after which the check
-// byte holds as it stands or with one or two of the reading's least sure
-// bits flipped, at most `keep`: those the flips of least confidence make
-// hold first.
-FlipBasis FlipBasisOf(const SegmentRead& read) {
-  FlipBasis basis;
-  basis.columns = ColumnsBefore(read.values);
-  // The kFlipBits least sure of the field's bits, the earlier of two alike
-  // first, kept in a small heap rather than by sorting every bit's place.
+// The n least sure of the field's bits, least sure first, the earlier of two
+// alike first: kept in a small heap rather than by sorting every bit's place.
+std::vector<size_t> LeastSure(const SegmentRead& read, size_t n) {
   const auto less_sure = [&read](size_t a, size_t b) {
     return std::pair(read.confidence[a], a) < std::pair(read.confidence[b], b);
   };
-  std::vector<size_t>& unsure = basis.unsure;
+  std::vector<size_t> unsure;
   const size_t bits = std::min(read.Bits(), read.values.size());
-  for (size_t i = 0; i < bits; ++i) {
-    if (unsure.size() == kFlipBits && !less_sure(i, unsure.front())) continue;
-    if (unsure.size() == kFlipBits) {
+  for (size_t i = 0; i < bits && n > 0; ++i) {
+    if (unsure.size() == n && !less_sure(i, unsure.front())) continue;
+    if (unsure.size() == n) {
       std::pop_heap(unsure.begin(), unsure.end(), less_sure);
       unsure.pop_back();
     }
@@ -299,9 +293,17 @@ FlipBasis FlipBasisOf(const SegmentRead& read) {
     std::push_heap(unsure.begin(), unsure.end(), less_sure);
   }
   std::sort_heap(unsure.begin(), unsure.end(), less_sure);
-  return basis;
+  return unsure;
 }
 
+FlipBasis FlipBasisOf(const SegmentRead& read) {
+  return {ColumnsBefore(read.values), LeastSure(read, kFlipBits)};
+}
+
+// The slips of one kind within bits [first, stop) after which the check
+// byte holds as it stands or with one or two of the reading's least sure
+// bits flipped, at most `keep`: those the flips of least confidence make
+// hold first.
 std::vector<RankedSlip> SlipsByFlips(const SegmentRead& read, const FlipBasis& basis, size_t first,
                                      size_t stop, bool put, size_t keep) {
   const std::vector<uint8_t>& v = read.values;
@@ -568,15 +570,8 @@ std::vector<SlipsAndFlips> SlipPairsByCrc(const SegmentRead& read, const DiskAro
   for (const auto& f : disk.before) before.emplace_back(f);
   const size_t offset = before.empty() ? 0 : ExpandDisk(before).image.size();
   const PairsFound found = PacketPairsOf(v, end, length, kCrcPacketPairs);
-  // The least sure bits, least sure first.
-  std::vector<size_t> unsure(std::min(read.Bits(), v.size()));
-  for (size_t i = 0; i < unsure.size(); ++i) unsure[i] = i;
-  const size_t few = std::min(kCrcFlipBits, unsure.size());
-  std::partial_sort(unsure.begin(), unsure.begin() + static_cast<std::ptrdiff_t>(few), unsure.end(),
-                    [&read](size_t a, size_t b) {
-                      return std::pair(read.confidence[a], a) < std::pair(read.confidence[b], b);
-                    });
-  unsure.resize(few);
+  const std::vector<size_t> unsure = LeastSure(read, kCrcFlipBits);
+  const size_t few = unsure.size();
   std::vector<std::vector<size_t>> items;
   for (size_t k = 0; k < few; ++k) {
     const size_t u = unsure[k];
@@ -693,9 +688,8 @@ std::vector<SlipsAndFlips> SlipPairsByCrc(const SegmentRead& read, const DiskAro
         if (singles[x].bits.size() != 1 || singles[y].bits.size() != 1 ||
             singles[x].bits[0] + 1 == singles[y].bits[0])
           continue;
-        if (singles[x].cost > read.confidence[unsure[kCrcFlipPairs - 1]] ||
-            singles[y].cost > read.confidence[unsure[kCrcFlipPairs - 1]])
-          continue;
+        const uint8_t pairs_limit = read.confidence[unsure[std::min(kCrcFlipPairs, few) - 1]];
+        if (singles[x].cost > pairs_limit || singles[y].cost > pairs_limit) continue;
         options.push_back({{singles[x].share.reg ^ singles[y].share.reg,
                             static_cast<uint8_t>(singles[x].share.check ^ singles[y].share.check)},
                            {singles[x].bits[0], singles[y].bits[0]},
