@@ -52,10 +52,11 @@ class LeaderMarkWatch {
   }
   // The byte the last eight bits taken must make for Take to be true.
   uint8_t LastByte() const { return static_cast<uint8_t>(mark_.low & 0xFF); }
-  // Takes the n bits at bits (n > 0), as Take one by one would, where none
-  // but the last can make LastByte(): what ReadBits stops at. True when the
-  // last ends a mark after a leader.
+  // Takes the n bits at bits, as Take one by one would, where none but the
+  // last can make LastByte(): what ReadBits stops at. True when the last
+  // ends a mark after a leader.
   bool TakeRun(const uint8_t* bits, size_t n) {
+    if (n == 0) return false;
     for (size_t done = 0; done + 1 < n;) {
       const size_t k = std::min<size_t>(n - 1 - done, 64);
       uint64_t w = 0;
